@@ -1,0 +1,5 @@
+if(EXISTS "${SRC}")
+  get_filename_component(dir "${DST}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${SRC}" "${DST}" ONLY_IF_DIFFERENT)
+endif()

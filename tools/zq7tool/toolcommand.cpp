@@ -1,0 +1,27 @@
+#include "toolcommand.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+std::vector<ToolCommand> &ToolCommands::all() {
+  static std::vector<ToolCommand> commands;
+  return commands;
+}
+
+const ToolCommand *ToolCommands::find(const QString &name) {
+  for (const ToolCommand &c : all())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+QString ToolDefFile(const ToolArgs &args) {
+  if (args.has("--def")) return args.value("--def");
+  return QCoreApplication::applicationDirPath() + "/zq7game.def";
+}
+
+void ToolOut(const std::string &bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+void ToolErr(const QString &line) {
+  const QByteArray b = line.toUtf8();
+  std::fprintf(stderr, "zq7tool: %s\n", b.constData());
+}
