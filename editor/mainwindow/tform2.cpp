@@ -1,0 +1,71 @@
+#include "tform2.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/textcodec.h"
+
+TForm2::TForm2(QWidget *parent) : QDialog(parent) {
+  setObjectName("Form2");
+  setWindowTitle("Select replace");
+  resize(245, 408);
+
+  Panel2 = new QFrame(this);
+  Label1 = new QLabel(Panel2);
+  Label1->setWordWrap(true);
+  Label2 = new QLabel("Choose replacement:", Panel2);
+  auto *top = new QVBoxLayout(Panel2);
+  top->setContentsMargins(6, 6, 6, 2);
+  top->addWidget(Label1);
+  top->addWidget(Label2);
+
+  ListBox1 = new QListWidget(this);
+
+  Panel1 = new QFrame(this);
+  CheckBox1 = new QCheckBox("Remove all missing", Panel1);
+  BitBtn1 = new QPushButton("Use this", Panel1);
+  BitBtn1->setDefault(true);
+  BitBtn2 = new QPushButton("None", Panel1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  auto *bottom = new QVBoxLayout(Panel1);
+  bottom->setContentsMargins(6, 2, 6, 6);
+  bottom->addWidget(CheckBox1);
+  bottom->addLayout(buttons);
+
+  auto *main = new QVBoxLayout(this);
+  main->setContentsMargins(0, 0, 0, 0);
+  main->addWidget(Panel2);
+  main->addWidget(ListBox1, 1);
+  main->addWidget(Panel1);
+
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  // A double click is the usual way to pick from such a list.
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+}
+
+int TForm2::AskReplacement(const std::string &typeWord, const std::string &name,
+                           const std::vector<std::pair<std::string, int>> &elements) {
+  if (CheckBox1->isChecked()) return -1;
+  Label1->setText(ToDisplay(typeWord + " with name " + name + " doesn't exists!"));
+  ListBox1->clear();
+  for (const auto &[elementName, position] : elements) {
+    auto *line = new QListWidgetItem(ToDisplay(elementName), ListBox1);
+    line->setData(Qt::UserRole, position);
+  }
+  if (QScreen *screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  if (exec() != QDialog::Accepted) return -1;
+  QListWidgetItem *chosen = ListBox1->currentItem();
+  if (!chosen || !chosen->isSelected()) return -1;
+  return chosen->data(Qt::UserRole).toInt();
+}

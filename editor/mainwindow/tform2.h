@@ -1,0 +1,38 @@
+#pragma once
+#include <QDialog>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// "Select replace": asked while a map is read when it names a library element
+// that no longer exists. Created once and kept, so "Remove all missing" stays
+// ticked for the rest of the run once the user ticks it. The form has no
+// handlers of its own; AskReplacement drives it.
+class TForm2 : public QDialog {
+  Q_OBJECT
+public:
+  explicit TForm2(QWidget *parent = nullptr);
+
+  // The question for one missing name: -1 for none, else the position of the
+  // chosen element. `elements` are the list's names with their positions.
+  int AskReplacement(const std::string &typeWord, const std::string &name,
+                     const std::vector<std::pair<std::string, int>> &elements);
+
+  QFrame *Panel2;
+  QLabel *Label1;
+  QLabel *Label2;
+  QListWidget *ListBox1;
+  QFrame *Panel1;
+  QCheckBox *CheckBox1;
+  QPushButton *BitBtn1;
+  QPushButton *BitBtn2;
+};
+
+// Makes the model ask through `form` whenever a map names a missing element.
+void InstallReplacementDialog(TForm2 *form);
