@@ -1,0 +1,130 @@
+#pragma once
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Token streams of the engine's data files.
+//
+// TZQFileStream is the text form (every token is its bytes followed by TokenEnd);
+// TZQFileStreamBinary the length-prefixed form (a length, then the bytes). Both
+// also carry the single bytes and 16-bit words that the map format mixes with
+// tokens. Records above this level are written once against ReadToken/WriteToken
+// and work with either form.
+//
+// Reading and writing go through a buffer. A stream opened with fmCreate writes
+// into a temporary file beside the target; Commit() puts it in place atomically.
+// A writer destroyed without Commit() (for example because an exception left the
+// save half-way) discards what it wrote and leaves the old file untouched.
+// File errors are raised as EFileError naming the file; the streams catch nothing.
+
+constexpr uint8_t TokenEnd = 0xAB;
+constexpr uint8_t CommentMarker = '#';
+constexpr uint8_t LongLengthMarker = 255;
+
+enum TStreamMode { fmOpenRead, fmCreate };
+
+// Tag for a stream over bytes in memory (tests, fuzzers, benchmarks, in-memory
+// round trips): TZQFileStream(TInMemory{}, bytes) reads the given bytes,
+// TZQFileStream(TInMemory{}) collects what is written in Bytes().
+struct TInMemory {};
+
+class TZQFileStream {
+public:
+  TZQFileStream(const QString &fileName, TStreamMode mode);
+  TZQFileStream(TInMemory, std::string bytes);
+  explicit TZQFileStream(TInMemory);
+  virtual ~TZQFileStream();
+  TZQFileStream(const TZQFileStream &) = delete;
+  TZQFileStream &operator=(const TZQFileStream &) = delete;
+
+  // Writers: flush the buffer and replace the target file with what was written.
+  // Throws EFileError when the data cannot be written or the file not replaced.
+  // Does nothing for readers and memory streams. After Commit nothing more may be
+  // written.
+  void Commit();
+
+  QString FileName() const { return FFileName; }
+  bool Writing() const { return FWriting; }
+  // Whether this stream is of the length-prefixed form.
+  bool IsBinary() const;
+
+  int64_t Position() const;
+  int64_t Size() const;
+  // Readers only: moves the read position (clamped to 0..Size()).
+  void Seek(int64_t position);
+
+  bool AtEnd() const { return Position() >= Size(); }
+
+  // 0 at the end of the data.
+  uint8_t ReadByte() {
+    if (FBufPos < FBufLen) return static_cast<uint8_t>(FBuf[FBufPos++]);
+    return ReadByteSlow();
+  }
+  // Low byte first.
+  uint16_t ReadWord();
+  void WriteByte(uint8_t b) {
+    if (!FWriting || FCommitted) CheckWriting();
+    if (FOut.size() >= FlushSize) FlushOut();
+    FOut.push_back(static_cast<char>(b));
+  }
+  // Low byte first; a value outside 0..65535 is a range error (std::out_of_range).
+  void WriteWord(int value);
+
+  // Up to `count` raw bytes (fewer at the end of the data); never more than remain.
+  std::string ReadBytes(size_t count);
+  void WriteBytes(const std::string &bytes);
+
+  std::string ReadDelimited(uint8_t terminator, bool skipComments);
+  // The terminator cannot occur inside the text (the form has no escape): such a
+  // text is refused with EFileError rather than written as two tokens.
+  void WriteDelimited(uint8_t terminator, const std::string &text);
+  std::string ReadCommentedToken() { return ReadDelimited(TokenEnd, true); }
+  std::string ReadCounted();
+  // A text of 65536 bytes or more is a range error (std::out_of_range).
+  void WriteCounted(const std::string &text);
+
+  virtual std::string ReadToken() { return ReadDelimited(TokenEnd, false); }
+  virtual void WriteToken(const std::string &text) { WriteDelimited(TokenEnd, text); }
+
+  // Memory streams: everything written so far.
+  const std::string &Bytes();
+
+  static constexpr size_t BufferSize = 64 * 1024;
+
+private:
+  uint8_t ReadByteSlow();
+  bool Refill();
+  void FlushOut();
+  void CheckWriting() const;
+
+  static constexpr size_t FlushSize = 64 * 1024;
+
+  QString FFileName;
+  bool FWriting = false;
+  bool FMemory = false;
+  bool FCommitted = false;
+  std::unique_ptr<QFile> FIn;
+  std::unique_ptr<QSaveFile> FOutFile;
+
+  // Read side: FBuf holds the bytes from file offset FBufStart on.
+  std::string FBuf;
+  size_t FBufPos = 0;
+  size_t FBufLen = 0;
+  int64_t FBufStart = 0;
+  int64_t FSize = 0;
+
+  // Write side.
+  std::string FOut;     // pending bytes of a file writer
+  int64_t FWritten = 0; // bytes already handed to the file
+  std::string FMemOut;  // everything written to a memory stream
+};
+
+class TZQFileStreamBinary : public TZQFileStream {
+public:
+  using TZQFileStream::TZQFileStream;
+  std::string ReadToken() override { return ReadCounted(); }
+  void WriteToken(const std::string &text) override { WriteCounted(text); }
+};
