@@ -1,6 +1,5 @@
 #include "dataset.h"
 
-std::shared_ptr<TValList> ValList;
 std::unique_ptr<TWalls> Walls;
 std::unique_ptr<TItemsDef> ItemDefs;
 std::unique_ptr<TFloors> Floors;
@@ -16,7 +15,7 @@ std::unique_ptr<TParList> GameParams;
 
 void ResetDataSet() {
   // The kind lists point into the lists below: clear them first.
-  KindLists.fill(nullptr);
+  for (auto &k : KindLists) k = nullptr;
   // Placed things and maps refer to library elements: drop them before the libraries.
   PlacedNPCs.reset();
   Maps.reset();
@@ -30,6 +29,5 @@ void ResetDataSet() {
   GameNames.reset();
   ProjectNames.reset();
   GameParams.reset();
-  ValList.reset();
   ResetPaletteGlobals();
 }

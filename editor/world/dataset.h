@@ -12,16 +12,14 @@
 // start-up and saved by the save command. ResetDataSet() puts every one of them
 // back to the start-up state (tests call it between cases).
 //
-// Lists whose classes live elsewhere (the value definitions, the maps and the
-// placed NPCs) are held by shared_ptr so that this header needs no more than
-// their names: the deleter is fixed where each list is made. Each has a single
-// owner all the same.
+// The maps and the placed NPCs are held by shared_ptr so that this header needs
+// no more than their class names: the deleter is fixed where each list is made.
+// Each has a single owner all the same. ValList (the value definitions, program
+// folder + "zq7game.def") is declared with its class in defs/valuedefs.h.
 
-class TValList;
 class TMapList;   // the maps: a TListedList of TMap
 class TNPCsList;  // the placed NPCs of "defined.npcs"
 
-extern std::shared_ptr<TValList> ValList;  // program folder + "zq7game.def"
 extern std::unique_ptr<TWalls> Walls;
 extern std::unique_ptr<TItemsDef> ItemDefs;
 extern std::unique_ptr<TFloors> Floors;
@@ -37,7 +35,7 @@ extern std::unique_ptr<TParList> GameParams;    // type name "game params"; none
 // KindLists (defs/fields.h): 0 ItemDefs, 1 MonsterDefs, 2 Walls, 3 Floors,
 // 4 Ceilings, 5 NPCDefs, 6 Maps. MapPalette and MapZoom: mappalette.h.
 
-// Every global above (and the palette, zoom and drawing switches) back to the
+// Every global above, ValList, KindLists (and the palette, zoom and drawing switches) back to the
 // start-up state: no lists, no kind lists, fixed colours, black user colours.
 void ResetDataSet();
 
