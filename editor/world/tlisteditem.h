@@ -89,6 +89,11 @@ public:
 // of wrapping to another element.
 uint8_t CellByteOf(int position);
 
+// Reads one parameter or event list of a record (text or length-prefixed form).
+// Running out of data before the list's end marker (a file cut short, or one
+// announcing more than it holds) throws EFormatError naming the file and `element`.
+void ReadRecordList(TZQFileStream &stream, TParList &list, const std::string &element);
+
 // Pictures. A missing file leaves the picture as it was; an unreadable one
 // gives none.
 std::unique_ptr<QImage> LoadPicture(std::unique_ptr<QImage> picture, const QString &fileName);
