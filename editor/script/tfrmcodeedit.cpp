@@ -47,8 +47,11 @@ bool IsIdentifierChar(QChar c) {
   return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
 }
 
-QIcon ResourceIcon(const QString &path) {
-  // The editor's resources live in a static library; make sure they are registered.
+}  // namespace
+
+// The editor's resources live in a static library; make sure they are registered
+// before the first icon is taken from them.
+static QIcon ResourceIcon(const QString &path) {
   static const bool registered = [] {
     Q_INIT_RESOURCE(editor);
     return true;
@@ -56,7 +59,6 @@ QIcon ResourceIcon(const QString &path) {
   (void)registered;
   return QIcon(path);
 }
-}  // namespace
 
 QMimeData *TEventListBox::mimeData(const QList<QListWidgetItem *> &items) const {
   QMimeData *data = QListWidget::mimeData(items);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QListWidget>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -124,7 +125,7 @@ public:
   // The help window's geometry as read at creation; the help window applies it
   // when it is first shown and the editor writes it back at the end.
   QRect HelpGeometry;
-  QWidget *HelpWindow = nullptr;
+  QPointer<QWidget> HelpWindow;
   // The help window whose geometry this editor keeps; gets the geometry read.
   void SetHelpWindow(QWidget *help);
 
