@@ -1,19 +1,23 @@
 #include "codeeditlinks.h"
 
+#include "editor/script/tform3.h"
+#include "editor/startup/editorwindows.h"
 #include "editor/world/dataset.h"
-#include "editor/world/tlisteditem.h"
 
 TCodeEditLinks TCodeEditLinks::Defaults() {
   TCodeEditLinks l;
-  // Elements and maps are listed items: their events are their own list.
-  l.EventsOf = [](TBasicItem *element) -> TParList * {
-    auto *item = dynamic_cast<TListedItem *>(element);
-    return item ? item->Events.get() : nullptr;
-  };
+  l.EventsOf = [](TBasicItem *) -> TParList * { return nullptr; };
   l.GlobalNames = []() -> TParList * { return ::GameNames.get(); };
   l.ProjectNames = []() -> TParList * { return ::ProjectNames.get(); };
-  l.FunctionNames = [] { return QStringList(); };
-  l.ShowHelpFor = [](const QString &) {};
+  l.FunctionNames = [] {
+    QStringList names;
+    if (Form3)
+      for (const std::string &n : Form3->Catalogue().FunctionNames()) names << QString::fromStdString(n);
+    return names;
+  };
+  l.ShowHelpFor = [](const QString &word) {
+    if (Form3) Form3->ShowHelpFor(word);
+  };
   l.EditList = [](const QString &, TParList &, const std::string &) {};
   l.PositionSuffix = [] { return std::string(); };
   return l;

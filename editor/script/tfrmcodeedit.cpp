@@ -13,6 +13,8 @@
 #include <QToolButton>
 
 #include "codeediticons.h"
+#include "editor/script/tform3.h"
+#include "editor/startup/editorwindows.h"
 #include "codeeditsource.h"
 #include "editor/defs/parlist.h"
 #include "editor/defs/propertiestable.h"
@@ -208,6 +210,8 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   };
 
   ReadGeometries();
+  // The help window is created just before the code editor.
+  if (Form3) SetHelpWindow(Form3);
 }
 
 TfrmCodeEdit::~TfrmCodeEdit() { WriteGeometries(); }
