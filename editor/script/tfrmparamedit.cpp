@@ -55,7 +55,7 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
   ToolButton4 = addButton("ToolButton4", ":/icons/rename.svg", "Rename");
   ToolButton4->setVisible(false);
   ToolBar1->addSeparator();
-  ToolButton3 = addButton("ToolButton3", ":/help/close.svg", "Close");
+  ToolButton3 = addButton("ToolButton3", ":/help/exit.svg", "Close");
   outer->addWidget(ToolBar1);
 
   Splitter1 = new QSplitter(Qt::Vertical, this);
@@ -76,7 +76,7 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
   XDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
   XDBGrid1->verticalHeader()->setDefaultSectionSize(XDBGrid1->fontMetrics().height() + 6);
-  XDBGrid1->verticalHeader()->setFixedWidth(14);
+  XDBGrid1->verticalHeader()->hide();
   XDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   XDBGrid1->horizontalHeader()->setStretchLastSection(true);
   XDBGrid1->horizontalHeader()->setHighlightSections(false);
