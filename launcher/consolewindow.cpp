@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 #include <vector>
 
 #include "ptyconsole.h"
@@ -11,8 +12,8 @@ TConsoleWindow::TConsoleWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(14);
   setFont(font);
-  const QFontMetrics fm(font);
-  FCell = QSize(fm.horizontalAdvance(QLatin1Char('M')), fm.height());
+  const QFontMetricsF fm(font);
+  FCell = QSize(int(std::ceil(fm.horizontalAdvance(QLatin1Char('M')))), int(std::ceil(fm.height())));
   setFixedSize(FCell.width() * TPtyConsole::Columns + 8, FCell.height() * TPtyConsole::Rows + 8);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -32,13 +33,11 @@ void TConsoleWindow::paintEvent(QPaintEvent *) {
   if (!FConsole || !FConsole->ReadScreen(width, height, cells)) return;
   p.setPen(QColor(0xC0, 0xC0, 0xC0));
   const int ascent = QFontMetrics(font()).ascent();
-  for (int row = 0; row < height; ++row) {
-    QString line;
+  // Cell by cell, so that the columns stay on the grid whatever the font's advances.
+  for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
       const char32_t c = cells[size_t(row) * size_t(width) + size_t(col)];
-      if (c == TPtyConsole::WideContinuation) continue;
-      line += c == 0 ? QString(QLatin1Char(' ')) : QString::fromUcs4(&c, 1);
+      if (c == 0 || c == TPtyConsole::WideContinuation || c == U' ') continue;
+      p.drawText(4 + col * FCell.width(), 4 + row * FCell.height() + ascent, QString::fromUcs4(&c, 1));
     }
-    p.drawText(4, 4 + row * FCell.height() + ascent, line);
-  }
 }

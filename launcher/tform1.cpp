@@ -210,7 +210,8 @@ void TForm1::BuildWindow() {
   Memo1->setGeometry(0, 0, inner, 160 - ContentTop);
   Memo1->setFrameShape(QFrame::NoFrame);
   Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Wrapped, so that the long closing line with the support address stays readable.
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QFont terminal;
   terminal.setFamilies({QStringLiteral("Terminal"), QStringLiteral("DejaVu Sans Mono")});

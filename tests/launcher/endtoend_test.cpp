@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
 
 #include "launcher/consolewindow.h"
@@ -32,11 +33,18 @@ protected:
     // The runtime's home: bin/java with its links resolved, less "/bin/java".
     SJavaHome = QFileInfo(QFileInfo(java).canonicalFilePath()).dir().absolutePath();
     SJavaHome.chop(4);
-    SBuild = new QTemporaryDir;
+    // Every test runs in its own process: the archive is built once into the build
+    // tree and renamed into place, so parallel runs never see half of it.
     const QString src = QStringLiteral(ZQ7_SOURCE_DIR "/tests/launcher/testgame/TestGame.java");
+    const QString cached = QStringLiteral(ZQ7_BINARY_DIR "/tests/launcher-testgame/zq7.jar");
+    if (QFileInfo::exists(cached) && QFileInfo(cached).lastModified() >= QFileInfo(src).lastModified()) {
+      SJar = cached;
+      return;
+    }
+    QTemporaryDir build;
     QProcess p;
-    p.setWorkingDirectory(SBuild->path());
-    p.start(javac, {"-d", SBuild->path(), src});
+    p.setWorkingDirectory(build.path());
+    p.start(javac, {"-d", build.path(), src});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
       SError = "javac: " + QString::fromLocal8Bit(p.readAllStandardError());
       return;
@@ -46,13 +54,15 @@ protected:
       SError = "jar: " + QString::fromLocal8Bit(p.readAllStandardError());
       return;
     }
-    SJar = SBuild->path() + "/zq7.jar";
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    const QString part = cached + "." + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(part);
+    if (!QFile::copy(build.path() + "/zq7.jar", part) || std::rename(qPrintable(part), qPrintable(cached)) != 0) {
+      SError = "cannot place " + cached;
+      return;
+    }
+    SJar = cached;
   }
-  static void TearDownTestSuite() {
-    delete SBuild;
-    SBuild = nullptr;
-  }
-
   void SetUp() override {
     if (SJar.isEmpty()) GTEST_SKIP() << "no Java development kit: " << SError.toStdString();
     FGameDir = QFileInfo(FGame.path()).canonicalFilePath();
@@ -83,7 +93,6 @@ protected:
   }
 
   static inline QString SJavaHome, SJar, SError;
-  static inline QTemporaryDir *SBuild = nullptr;
   TempRegistry FRegistry;
   ScriptedDialogs FDialogs;
   EnvGuard FEnv;
