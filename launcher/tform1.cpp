@@ -92,7 +92,9 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
 TForm1::~TForm1() {
   // A game still running keeps running; its waiting thread reports to nobody.
   if (FWaitThread) FWaitThread->Stop();
-  if (ConsoleWindow) ConsoleWindow->SetConsole(nullptr);
+  // A top-level of its own (see closeEvent), yet ours.
+  delete ConsoleWindow;
+  ConsoleWindow = nullptr;
 }
 
 QLabel *TForm1::MakeLabel(QWidget *parent, const QString &text, int left, int top) {
@@ -168,6 +170,7 @@ void TForm1::BuildWindow() {
   Edit1->setEditable(true);
   Edit1->setInsertPolicy(QComboBox::NoInsert);
   Edit1->setFrame(false);
+  Edit1->setFont(LauncherFont(11, true));
   Edit1->setGeometry(132, 48, 265, 20);
   QPalette editPal = Edit1->palette();
   editPal.setColor(QPalette::Base, Rgb(LauncherColours::LightYellow));
@@ -336,9 +339,15 @@ void TForm1::closeEvent(QCloseEvent *e) {
     FClosed = true;
     SaveSettings();
     Timer1->stop();
-    // The game may go on; only our reading of it ends.
-    if (FWaitThread) FWaitThread->Stop();
-    if (ConsoleWindow) ConsoleWindow->hide();
+    // A console the player asked to see shows the game, not the launcher: it stays
+    // on screen, and keeps the program running, until the game ends; that is where
+    // the troubles after the start show up. Otherwise the game goes on unwatched.
+    const bool consoleStays =
+        ConsoleWindow && ConsoleWindow->isVisible() && FWaitThread && ConsoleOutput->Allocated();
+    if (!consoleStays) {
+      if (FWaitThread) FWaitThread->Stop();
+      if (ConsoleWindow) ConsoleWindow->hide();
+    }
   }
   e->accept();
 }
