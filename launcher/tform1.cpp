@@ -168,6 +168,7 @@ void TForm1::BuildWindow() {
   Edit1->setEditable(true);
   Edit1->setInsertPolicy(QComboBox::NoInsert);
   Edit1->setFrame(false);
+  Edit1->setFont(LauncherFont(11, true));
   Edit1->setGeometry(132, 48, 265, 20);
   QPalette editPal = Edit1->palette();
   editPal.setColor(QPalette::Base, Rgb(LauncherColours::LightYellow));
