@@ -84,6 +84,7 @@ uint8_t *LayerByte(TMapCell &c, int kind, int side) {
 bool TMap::LoadFromStream(TZQFileStream &stream) {
   TMapFileReader r(stream);
   MapFileVersion = r.Byte("version");
+  FileVersion = MapFileVersion;
   r.Counted("header");
 
   // Local number -> library position, per layer; -1 for none.

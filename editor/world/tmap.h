@@ -91,6 +91,7 @@ public:
 
   int SizeX = 0;
   int SizeY = 0;
+  uint8_t FileVersion = 2;  // the version byte this map was read with
   TMapGrid Cells;
   std::unique_ptr<TItemList> Items;
   std::unique_ptr<TMonstersList> Monsters;
