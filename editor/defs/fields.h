@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "sortedstrings.h"
@@ -8,12 +9,38 @@
 class TParList;
 class TLoadSaveList;
 
+// A source of element names for the listed fields: the world model's libraries
+// and the maps list stand behind it.
+class TNameSource {
+public:
+  virtual ~TNameSource() = default;
+  virtual int NameCount() const = 0;
+  virtual std::string NameAt(int index) const = 0;
+};
+
+// One position of KindLists. It either refers to a name source (not owned) or to
+// a loadable list, whose item names it offers; empty, it offers no names.
+class TKindList {
+public:
+  TKindList &operator=(const TNameSource *source);
+  TKindList &operator=(const TLoadSaveList *list);
+  TKindList &operator=(std::nullptr_t);
+  explicit operator bool() const { return FSource || FList; }
+  int NameCount() const;
+  std::string NameAt(int index) const;
+
+private:
+  const TNameSource *FSource = nullptr;
+  const TLoadSaveList *FList = nullptr;
+};
+
 // The lists a listed field offers, by kind: 0 item definitions, 1 monster
 // definitions, 2 walls, 3 floors, 4 ceilings, 5 NPC definitions, 6 maps. Set by
 // the loading of the library and the maps; an unset position offers nothing but
 // the empty entry.
 constexpr int KindListCount = 7;
-extern std::array<TLoadSaveList *, KindListCount> KindLists;
+extern std::array<TKindList, KindListCount> KindLists;
+void ResetKindLists();
 
 // Field kinds of the value definitions: what a value cell offers and accepts.
 // (Not a database field.)

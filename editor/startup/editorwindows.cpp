@@ -1,0 +1,55 @@
+#include "editorwindows.h"
+
+#include "mainwindow/tdm.h"
+#include "mainwindow/tform1.h"
+#include "mainwindow/tform2.h"
+#include "mainwindow/tfrmexpandededit.h"
+#include "script/tform3.h"
+#include "script/tfrmcodeedit.h"
+#include "script/tfrmparamedit.h"
+#include "startup/tfrmconfig.h"
+#include "startup/tfrmlogo.h"
+#include "startup/tfrmselectproject.h"
+
+TForm1 *Form1 = nullptr;
+Tdm *dm = nullptr;
+TfrmSelectProject *frmSelectProject = nullptr;
+TfrmExpandedEdit *frmExpandedEdit = nullptr;
+TForm2 *Form2 = nullptr;
+TForm3 *Form3 = nullptr;
+TfrmCodeEdit *frmCodeEdit = nullptr;
+TfrmLogo *frmLogo = nullptr;
+TfrmConfig *frmConfig = nullptr;
+TfrmParamEdit *frmParamEdit = nullptr;
+
+void CreateEditorWindows() {
+  Form1 = new TForm1();
+  dm = new Tdm();
+  frmSelectProject = new TfrmSelectProject();
+  frmExpandedEdit = new TfrmExpandedEdit();
+  Form2 = new TForm2();
+  Form3 = new TForm3();
+  frmCodeEdit = new TfrmCodeEdit();
+  frmLogo = new TfrmLogo();
+  frmConfig = new TfrmConfig();
+  frmParamEdit = new TfrmParamEdit();
+}
+
+template <class T>
+static void Free(T *&w) {
+  delete w;
+  w = nullptr;
+}
+
+void DestroyEditorWindows() {
+  Free(frmParamEdit);
+  Free(frmConfig);
+  Free(frmLogo);
+  Free(frmCodeEdit);
+  Free(Form3);
+  Free(Form2);
+  Free(frmExpandedEdit);
+  Free(frmSelectProject);
+  Free(dm);
+  Free(Form1);
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <QDialog>
+#include <QVariant>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// "Configuration": the editor's options. Every check box and slider of the dialog
+// is a stored setting named after its component (object) name under the
+// "zq7editor\config" registry section, so a new check box needs no code to be
+// remembered. The dialog's states are the settings in force: the main window's
+// ApplyConfiguration reads them after the dialog closed with OK.
+class TfrmConfig : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmConfig(QWidget *parent = nullptr);
+
+  static const QString RegistrySection;  // "zq7editor\config"
+
+  QLabel *Label1 = nullptr;         // "Visual editor"
+  QCheckBox *CheckBox1 = nullptr;   // map direct draw
+  QCheckBox *CheckBox2 = nullptr;   // big icons in the main toolbar
+  QCheckBox *CheckBox4 = nullptr;   // image preview of the selected element
+  QLabel *Label2 = nullptr;         // "Code editor"
+  QCheckBox *CheckBox3 = nullptr;   // "()" after functions without parameters
+  QLabel *Label3 = nullptr;         // "Auto show functions list after "
+  QSlider *TrackBar1 = nullptr;     // delay in tenths of a second, 0..30
+  QLabel *Label5 = nullptr;         // the delay in milliseconds
+  QLabel *Label4 = nullptr;         // "msec."
+  QPushButton *BitBtn1 = nullptr;   // "Ok"
+  QPushButton *BitBtn2 = nullptr;   // "Cancel"
+
+  // Check boxes and sliders, in creation order, from / to the registry.
+  void LoadFromRegistry();
+  void SaveToRegistry();
+
+  // Shows the dialog modally. Only OK keeps the new states (and writes them);
+  // any other close puts back the states it was opened with, so the settings in
+  // force and the registry stay as they were. True when closed with OK.
+  bool Execute();
+
+  // The settings as the rest of the editor reads them.
+  bool DirectDrawChecked() const;
+  bool BigIcons() const;
+  bool ImagePreviewChecked() const;
+  bool AddBrackets() const;
+  // Interval of the functions-list timer; 0 means the list never opens by itself.
+  int FunctionsListInterval() const;
+
+  void BitBtn1Click();
+  void TrackBar1Change(int position);
+
+private:
+  // The stored controls (check boxes and sliders) in creation order.
+  std::vector<QWidget *> StoredControls() const;
+  std::vector<QVariant> States() const;
+  void SetStates(const std::vector<QVariant> &states);
+};

@@ -1,0 +1,160 @@
+#include "tfrmselectproject.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "defs/startupglobals.h"
+#include "platform/dialogservice.h"
+#include "platform/dirlisting.h"
+#include "platform/registrystore.h"
+#include "platform/textutil.h"
+
+TfrmSelectProject::TfrmSelectProject(QWidget *parent) : QDialog(parent) {
+  setObjectName("frmSelectProject");
+  setWindowTitle("Select project");
+  // Fixed single border: system menu and minimise box only.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  Label1 = new QLabel("Game dir : ", this);
+  Label1->setObjectName("Label1");
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName("Edit1");
+  BitBtn1 = new QPushButton("&Open", this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setAutoDefault(false);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  BitBtn2 = new QPushButton("Ok", this);
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn2->setDefault(true);
+  BitBtn4 = new QPushButton("New", this);
+  BitBtn4->setObjectName("BitBtn4");
+  BitBtn4->setAutoDefault(false);
+  BitBtn3 = new QPushButton("Exit", this);
+  BitBtn3->setObjectName("BitBtn3");
+  BitBtn3->setAutoDefault(false);
+  BitBtn2->setEnabled(false);
+  BitBtn4->setEnabled(false);
+
+  auto *top = new QHBoxLayout;
+  top->addWidget(Label1);
+  top->addWidget(Edit1, 1);
+  top->addWidget(BitBtn1);
+  auto *bottom = new QHBoxLayout;
+  bottom->addWidget(BitBtn2);
+  bottom->addWidget(BitBtn4);
+  bottom->addStretch(1);
+  bottom->addWidget(BitBtn3);
+  auto *lay = new QVBoxLayout(this);
+  lay->setContentsMargins(6, 6, 6, 6);
+  lay->addLayout(top);
+  lay->addWidget(ListBox1, 1);
+  lay->addLayout(bottom);
+
+  connect(BitBtn1, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn2Click);
+  connect(BitBtn4, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn4Click);
+  connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TfrmSelectProject::ListBox1Click);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TfrmSelectProject::ListBox1DblClick);
+  // Enter in the folder box lists that folder rather than pressing "Ok".
+  connect(Edit1, &QLineEdit::returnPressed, this, &TfrmSelectProject::BitBtn1Click);
+
+  setFixedSize(341, 288);
+}
+
+void TfrmSelectProject::showEvent(QShowEvent *e) {
+  if (const QScreen *s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+void TfrmSelectProject::FormShow() {
+  if (Edit1->text().isEmpty()) {
+    // The editor's own last choice wins over the launcher's; the program folder
+    // is used when neither exists.
+    RegistryStore reg;
+    const QString launcherDir = reg.ReadString("zq7run", "gameDir", ProgramDir());
+    Edit1->setText(reg.ReadString("zq7editor", "gameDir", launcherDir));
+  }
+  BitBtn1Click();
+}
+
+void TfrmSelectProject::BitBtn1Click() {
+  ListBox1->clear();
+  BitBtn4->setEnabled(false);
+  BitBtn2->setEnabled(false);
+  Edit1->setText(IncludeTrailing(Edit1->text(), QChar('/')));
+  FGameDir = Edit1->text();
+  if (!QDir(FGameDir + "data").exists()) {
+    DialogService::instance().ShowError(this, FGameDir + " is not main game folder!");
+    return;
+  }
+  BitBtn4->setEnabled(true);
+  // Plain files ending in ".game" are listed too: only hidden and system entries
+  // are left out.
+  for (const DirEntry &e : FindEntries(FGameDir, "*.game", FileAttr::Directory))
+    ListBox1->addItem(e.name.left(e.name.size() - 5));
+}
+
+void TfrmSelectProject::ListBox1Click() {
+  BitBtn2->setEnabled(!ListBox1->selectedItems().isEmpty());
+}
+
+void TfrmSelectProject::ListBox1DblClick() {
+  if (BitBtn2->isEnabled()) BitBtn2Click();
+}
+
+void TfrmSelectProject::BitBtn2Click() {
+  const QList<QListWidgetItem *> sel = ListBox1->selectedItems();
+  if (sel.isEmpty()) return;
+  ProjectDir = FGameDir + sel.front()->text() + ".game/";
+  RegistryStore reg;
+  reg.WriteString("zq7editor", "gameDir", FGameDir);
+  accept();
+}
+
+void TfrmSelectProject::BitBtn4Click() {
+  DialogService &dialogs = DialogService::instance();
+  QString name;
+  if (!dialogs.InputQuery(this, "New project", "Enter project name : ", name)) return;
+  // A separator would put the project's folders outside the game folder (or
+  // somewhere else entirely with ".."), so such a name is not a project name.
+  if (name.contains('/') || name.contains('\\')) {
+    dialogs.ShowError(this, "Project name " + name + " must not contain / or \\ !");
+    return;
+  }
+  const QString project = FGameDir + name + ".game";
+  if (QFileInfo::exists(project)) {
+    dialogs.ShowError(this, "Project " + name + " already exists!");
+    return;
+  }
+  for (const char *sub : {"", "/maps", "/def", "/images", "/images/backgrounds", "/images/items",
+                          "/images/objects", "/images/textures", "/images/monsters"}) {
+    const QString folder = project + QLatin1String(sub);
+    std::error_code ec;
+    std::filesystem::create_directory(std::filesystem::path(folder.toStdString()), ec);
+    if (ec) {
+      // Folders made so far stay; the user may pick another name.
+      dialogs.ShowError(this, QString::fromLocal8Bit(ec.message().c_str()) + ": " + folder);
+      return;
+    }
+  }
+  // No trailing separator: the load driver adds it.
+  ProjectDir = project;
+  accept();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// "Select project": the user names the game's main folder (the one holding
+// "data"), picks one of its projects or creates a new one. Its only results are
+// ProjectDir and the modal result; it loads nothing.
+class TfrmSelectProject : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmSelectProject(QWidget *parent = nullptr);
+
+  QLabel *Label1 = nullptr;         // "Game dir : "
+  QLineEdit *Edit1 = nullptr;       // the game folder
+  QPushButton *BitBtn1 = nullptr;   // "&Open"
+  QListWidget *ListBox1 = nullptr;  // project names
+  QPushButton *BitBtn2 = nullptr;   // "Ok"
+  QPushButton *BitBtn4 = nullptr;   // "New"
+  QPushButton *BitBtn3 = nullptr;   // "Exit"
+
+  QString FGameDir;  // the validated game folder, with a trailing "/"
+
+  // Runs when the dialog is shown: the game folder from the registry unless one
+  // is already in Edit1, then "&Open".
+  void FormShow();
+  void BitBtn1Click();   // "&Open": list the projects of the game folder
+  void BitBtn2Click();   // "Ok"
+  void BitBtn4Click();   // "New"
+  void ListBox1Click();  // selection changed
+  void ListBox1DblClick();
+
+protected:
+  void showEvent(QShowEvent *e) override;
+};

@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "defs/fields.h"    // KindLists
+#include "defs/parlist.h"
+#include "elementkinds.h"
+#include "mappalette.h"     // MapPalette, FixedColors, MapZoom
+
+// The project's data set: one of each for the whole program, loaded once at
+// start-up and saved by the save command. ResetDataSet() puts every one of them
+// back to the start-up state (tests call it between cases).
+//
+// The maps and the placed NPCs are held by shared_ptr so that this header needs
+// no more than their class names: the deleter is fixed where each list is made.
+// Each has a single owner all the same. ValList (the value definitions, program
+// folder + "zq7game.def") is declared with its class in defs/valuedefs.h.
+
+class TMapList;   // the maps: a TListedList of TMap
+class TNPCsList;  // the placed NPCs of "defined.npcs"
+
+extern std::unique_ptr<TWalls> Walls;
+extern std::unique_ptr<TItemsDef> ItemDefs;
+extern std::unique_ptr<TFloors> Floors;
+extern std::unique_ptr<TCeilings> Ceilings;
+extern std::unique_ptr<TObjects> Objects;
+extern std::unique_ptr<TMonstersDef> MonsterDefs;
+extern std::unique_ptr<TNPCsDef> NPCDefs;
+extern std::shared_ptr<TMapList> Maps;
+extern std::shared_ptr<TNPCsList> PlacedNPCs;
+extern std::unique_ptr<TParList> GameNames;     // type name "names"
+extern std::unique_ptr<TParList> ProjectNames;  // type name "names"; none in a library-only start
+extern std::unique_ptr<TParList> GameParams;    // type name "game params"; none in a library-only start
+// KindLists (defs/fields.h): 0 ItemDefs, 1 MonsterDefs, 2 Walls, 3 Floors,
+// 4 Ceilings, 5 NPCDefs, 6 Maps. MapPalette and MapZoom: mappalette.h.
+
+// Every global above, ValList, KindLists (and the palette, zoom and drawing switches) back to the
+// start-up state: no lists, no kind lists, fixed colours, black user colours.
+void ResetDataSet();
+
+// Load steps, in the order the load driver calls them. Folders end with "/".
+// Errors (a missing zq7game.def, a bad pattern character, a bad palette number,
+// a cut-short file) are thrown and stop the step; a missing library, names,
+// game parameter or palette file is not an error.
+void LoadGameLibrary(const QString &folder);
+void LoadProjectDefs(const QString &folder);
+void ScanMaps(const QString &folder);
+
+// Save steps of the save command: libraries (project elements only), names,
+// game parameters and user colours; then every map and "defined.npcs". Each file
+// is replaced atomically; an error stops the save at that file and is thrown.
+void SaveDefs(const QString &folder);
+void SaveMaps(const QString &folder);
+
+// Entries 0..16 := FixedColors; 17 onwards from the file when it exists.
+void LoadMapColors(const QString &fileName);
+void SaveMapColors(const QString &fileName);
+
+// Blanks (bytes 0..32) trimmed; empty gives 0; otherwise a signed 32-bit
+// decimal, anything else throws EConvertError.
+int TokenToInt(const std::string &text);
+
+class EConvertError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "startup/commandline.h"
+
+namespace {
+struct Case {
+  const char *what;
+  QStringList args;
+  bool develop, docGiven;
+  QString doc;
+  bool libraryOnly;
+  QString project;  // empty: no project given
+  QString gameFolder;
+};
+}  // namespace
+
+TEST(CommandLine, TableOfArguments) {
+  const Case cases[] = {
+      {"nothing", {}, false, false, "", false, "", ""},
+      {"project path", {"/g/first.game"}, false, false, "", false, "/g/first.game", ""},
+      {"extension in any case", {"/g/First.GaMe"}, false, false, "", false, "/g/First.GaMe", ""},
+      {"trailing slash keeps the argument unchanged", {"/g/first.game/"}, false, false, "", false,
+       "/g/first.game/", ""},
+      {"two projects: the last wins", {"/g/a.game", "/g/b.game"}, false, false, "", false,
+       "/g/b.game", ""},
+      {"game folder for the dialog", {"/home/me/game"}, false, false, "", false, "", "/home/me/game"},
+      {"folder with = in its path", {"/g/a=b/game"}, false, false, "", false, "", "/g/a=b/game"},
+      {"relative game folder", {"game"}, false, false, "", false, "", "game"},
+      {"a folder only named like .game inside", {"/g/x.game/maps"}, false, false, "", false, "",
+       "/g/x.game/maps"},
+      {"no-colour switch has no effect", {"/NOCOLOREDIT", "/nocoloredit"}, false, false, "", false,
+       "", ""},
+      {"develop switch in lower case works", {"/develop"}, true, false, "", false, "", ""},
+      {"doc folder", {"/doc=/opt/help"}, false, true, "/opt/help", false, "", ""},
+      {"doc switch in upper case is ignored", {"/DOC=/opt/help"}, false, false, "", false, "", ""},
+      {"empty doc folder", {"/doc="}, false, true, "", false, "", ""},
+      {"library-only start", {"/game=/g/data/"}, false, false, "", true, "/g/data/", ""},
+      {"game switch in upper case is ignored", {"/GAME=/g/data/"}, false, false, "", false, "", ""},
+      {"later project overrides /game= but library mode stays",
+       {"/game=/g/data/", "/g/b.game"}, false, false, "", true, "/g/b.game", ""},
+      {"later /game= overrides a project", {"/g/b.game", "/game=/g/data/"}, false, false, "", true,
+       "/g/data/", ""},
+      {"empty and unknown switches are ignored", {"", "/FOO", "/x=1", "/X=/a/b"}, false, false, "", false, "",
+       ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const TCommandLine cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.Develop, c.develop);
+    EXPECT_EQ(cl.DocGiven, c.docGiven);
+    EXPECT_EQ(cl.DocDir, c.doc);
+    EXPECT_EQ(cl.LibraryOnly, c.libraryOnly);
+    EXPECT_EQ(cl.ProjectGiven, !c.project.isEmpty());
+    EXPECT_EQ(cl.ProjectDir, c.project);
+    EXPECT_EQ(cl.GameFolder, c.gameFolder);
+  }
+}
