@@ -234,7 +234,7 @@ void TMap::DrawAt(QPainter &canvas, int x, int y, int, int) {
 bool TMap::HitTest(QPoint point, int &cellX, int &cellY, int &side) const {
   const int c = 13 * MapZoom;
   const int x = point.x(), y = point.y();
-  if (x < 0 || x > SizeX * c || y < 0 || y > SizeY * c) return false;
+  if (c <= 0 || x < 0 || x > SizeX * c || y < 0 || y > SizeY * c) return false;
   cellX = x / c;
   cellY = SizeY - y / c - 1;
   const int mx = x % c, my = y % c;
