@@ -2,12 +2,14 @@
 
 #include <QPainter>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "dataset.h"
 #include "defs/startupglobals.h"
 #include "gdirect.h"
 #include "platform/savefile.h"
 #include "platform/textcodec.h"
+#include "platform/textutil.h"
 #include "tmapstream.h"
 
 uint8_t MapFileVersion = 2;
@@ -81,6 +83,26 @@ uint8_t *LayerByte(TMapCell &c, int kind, int side) {
 }
 }  // namespace
 
+namespace {
+// Name -> first position of a library, a-z compared without case, as
+// IndexOfName answers; built once per name table so that a map naming many
+// elements does not scan its library once per name.
+class TLibraryIndex {
+public:
+  explicit TLibraryIndex(const TListedList &library) {
+    FFirst.reserve(size_t(library.Count()));
+    for (int i = library.Count() - 1; i >= 0; --i) FFirst[UpperCaseAZ(library.Item(i)->Name)] = i;
+  }
+  int Find(const std::string &name) const {
+    const auto it = FFirst.find(UpperCaseAZ(name));
+    return it == FFirst.end() ? -1 : it->second;
+  }
+
+private:
+  std::unordered_map<std::string, int> FFirst;
+};
+}  // namespace
+
 bool TMap::LoadFromStream(TZQFileStream &stream) {
   TMapFileReader r(stream);
   MapFileVersion = r.Byte("version");
@@ -93,11 +115,24 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
     position[size_t(k)].fill(-1);
     const int n = r.Byte("name table");
     TListedList *library = LayerLibrary(k);
+    std::unique_ptr<TLibraryIndex> index;
+    if (library && n > 8) index = std::make_unique<TLibraryIndex>(*library);
     for (int i = 1; i <= n; ++i) {
       const std::string name = r.Counted("name table");
-      position[size_t(k)][size_t(i)] = library ? library->ResolveName(LayerTypeWord(k), name) : -1;
+      if (!library) continue;
+      const int found = index ? index->Find(name) : -1;
+      // A missing name goes through ResolveName: remembered answers, then the question.
+      position[size_t(k)][size_t(i)] = found >= 0 ? found : library->ResolveName(LayerTypeWord(k), name);
     }
   }
+  // Local number -> cell byte (position + 1, 0 for none); -1 where the position
+  // does not fit a byte, which is an error only when a cell uses it.
+  std::array<std::array<int, 256>, 4> translate;
+  for (int k = 0; k < 4; ++k)
+    for (int v = 0; v < 256; ++v) {
+      const int pos = v == 0 ? -1 : position[size_t(k)][size_t(v)];
+      translate[size_t(k)][size_t(v)] = pos + 1 > 255 ? -1 : pos + 1;
+    }
 
   int sx, sy;
   if (MapFileVersion == 1) {
@@ -115,14 +150,22 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
   SizeY = sy;
   Cells.Clear();
   Cells.Reserve(sx, sy);
+  auto cellByte = [&](int k, char local) {
+    const int b = translate[size_t(k)][uint8_t(local)];
+    if (b < 0)
+      r.Fail(std::string(LayerTypeWord(k)) + " at library position " +
+             std::to_string(position[size_t(k)][uint8_t(local)]) + " cannot be stored in a map cell");
+    return uint8_t(b);
+  };
   const char *p = block.data();
   for (int x = 0; x < sx; ++x) {
+    TMapCell *column = Cells.Column(x);
     for (int y = 0; y < sy; ++y, p += 8) {
-      TMapCell &c = Cells.CellRef(x, y);
-      for (int i = 0; i < 4; ++i) c.Wall[FileWallSide[i]] = uint8_t(p[i]);
-      c.Floor = uint8_t(p[4]);
-      c.Ceiling = uint8_t(p[5]);
-      c.Object = uint8_t(p[6]);
+      TMapCell &c = column[y];
+      for (int i = 0; i < 4; ++i) c.Wall[FileWallSide[i]] = cellByte(0, p[i]);
+      c.Floor = cellByte(1, p[4]);
+      c.Ceiling = cellByte(2, p[5]);
+      c.Object = cellByte(3, p[6]);
       c.Orientation = uint8_t(p[7]);
       c.ItemCount = 0;
     }
@@ -138,22 +181,6 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
   Params = std::move(params);
   Monsters = std::make_unique<TMonstersList>();
   Monsters->LoadFromStream(stream);
-
-  // Local numbers become library positions + 1.
-  for (int x = 0; x < sx; ++x)
-    for (int y = 0; y < sy; ++y) {
-      TMapCell &c = Cells.CellRef(x, y);
-      for (int k = 0; k < 4; ++k)
-        for (int s = 0; s < (k == 0 ? 4 : 1); ++s) {
-          uint8_t *b = LayerByte(c, k, s);
-          if (*b == 0) continue;
-          const int pos = position[size_t(k)][*b];
-          if (pos + 1 > 255)
-            r.Fail(std::string(LayerTypeWord(k)) + " at library position " + std::to_string(pos) +
-                   " cannot be stored in a map cell");
-          *b = uint8_t(pos + 1);
-        }
-    }
 
   SetSizeParams();
   MapParams().OwnerMap = this;
@@ -263,8 +290,11 @@ void TMap::SetCursorCellElement(int layer, int position) {
 }
 
 void TMap::RecountItems() {
-  for (int x = 0; x < std::min(SizeX, Cells.ExtentX()); ++x)
-    for (int y = 0; y < std::min(SizeY, Cells.ExtentY()); ++y) Cells.CellRef(x, y).ItemCount = 0;
+  const int ey = std::min(SizeY, Cells.ExtentY());
+  for (int x = 0; x < std::min(SizeX, Cells.ExtentX()); ++x) {
+    TMapCell *column = Cells.Column(x);
+    for (int y = 0; y < ey; ++y) column[y].ItemCount = 0;
+  }
   for (int i = 0; i < Items->Count(); ++i) {
     TItem *item = Items->Item(i);
     if (item->X < 0 || item->X >= SizeX) item->X = 0;
