@@ -1,5 +1,8 @@
 #include "mapfixture.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include "platform/savefile.h"
 
 using MapFile = MapFixture;
@@ -302,4 +305,25 @@ TEST_F(MapFile, SaveToFileIsAtomicAndClearsModified) {
   EXPECT_EQ(ReadAllBytes(path), Save(*map));
   // A folder that does not exist: the error reaches the caller.
   EXPECT_THROW(map->SaveToFile(Dir.path() + "/nope/x.map"), EFileError);
+}
+
+// The browser flags an unsaved map with a small silver square, outlined black.
+TEST_F(MapFile, UnsavedMapDrawsItsMarker) {
+  auto map = TMap::CreateNew("m", Maps.get(), 2, 2);
+  QImage img(20, 20, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    map->DrawAt(p, 2, 3, 0, 1);
+  }
+  EXPECT_EQ(img.pixel(6, 7), qRgb(255, 255, 255));  // saved: nothing drawn
+  map->Modified = true;
+  {
+    QPainter p(&img);
+    map->DrawAt(p, 2, 3, 0, 1);
+  }
+  EXPECT_EQ(img.pixel(6, 7), qRgb(0, 0, 0));         // outline from (6, 7)
+  EXPECT_EQ(img.pixel(13, 14), qRgb(0, 0, 0));       // to (13, 14) inclusive
+  EXPECT_EQ(img.pixel(7, 8), qRgb(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(img.pixel(14, 15), qRgb(255, 255, 255));
 }
