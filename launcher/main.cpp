@@ -1,9 +1,13 @@
 #include <QApplication>
-#include <QWidget>
+#include <QStyleFactory>
+
+#include "tform1.h"
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  QWidget w;
-  w.show();
+  QApplication::setApplicationName(QStringLiteral("Tarnvale"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  TForm1 form(QApplication::arguments());
+  form.show();
   return app.exec();
 }
