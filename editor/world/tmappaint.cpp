@@ -1,0 +1,259 @@
+// The map view's painting: a range of cells with the layers of the edit kind,
+// the cursor, the marks of places that carry events or parameters, and the
+// monsters' areas. Two techniques with the same inputs: cached (each cell
+// composed off-screen from the elements' cached renderings, then copied) and
+// direct (everything drawn straight onto the canvas).
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dataset.h"
+#include "gdirect.h"
+#include "mappalette.h"
+#include "tmap.h"
+#include "tmapevents.h"
+
+namespace {
+using namespace MapPaintColors;
+
+QColor Col(uint32_t value) { return ColorOfValue(value); }
+
+// The range clipped to the map.
+struct TClip {
+  int X0, X1, Y0, Y1;
+  bool Empty() const { return X0 > X1 || Y0 > Y1; }
+  int Width() const { return X1 - X0 + 1; }
+  int Height() const { return Y1 - Y0 + 1; }
+};
+
+TClip ClipTo(const TCellRange &r, int sizeX, int sizeY) {
+  return TClip{std::max(0, r.FirstX), std::min(sizeX - 1, r.LastX), std::max(0, r.FirstY), std::min(sizeY - 1, r.LastY)};
+}
+
+// The element a cell byte refers to; none for 0 and for a byte beyond the end
+// of the library (a stale reference left by a removed element).
+TListedItem *LayerElement(const TListedList *library, uint8_t value) {
+  if (value == 0 || !library || value > library->Count()) return nullptr;
+  return library->Item(value - 1);
+}
+
+bool ValidSide(int side) { return side >= 0 && side < 4; }
+
+// A side mark rectangle of the cell whose top-left pixel is (ox, oy).
+void SideMark(QPainter &p, int side, int zoom, int ox, int oy) {
+  const TStepRect &r = SideMarkSteps[side];
+  GdiRectangle(p, ox + r.Left * zoom, oy + r.Top * zoom, ox + r.Right * zoom, oy + r.Bottom * zoom);
+}
+
+// Events alone hatch backwards, parameters alone forwards, both cross.
+Qt::BrushStyle MarkHatch(bool events, bool params) {
+  if (events && params) return Qt::DiagCrossPattern;
+  return events ? Qt::BDiagPattern : Qt::FDiagPattern;
+}
+
+// The first item (in list order) lying on each cell of the range: one pass over
+// the items per paint instead of one per painted cell.
+class TFirstItems {
+public:
+  TFirstItems(const TMap &map, const TClip &clip, bool wanted) : FClip(clip) {
+    if (!wanted || clip.Empty() || !map.Items) return;
+    FSlots.assign(size_t(clip.Width()) * size_t(clip.Height()), nullptr);
+    for (int i = 0; i < map.Items->Count(); ++i) {
+      TItem *item = map.Items->Item(i);
+      if (item->X < clip.X0 || item->X > clip.X1 || item->Y < clip.Y0 || item->Y > clip.Y1) continue;
+      TItem *&slot = FSlots[Index(item->X, item->Y)];
+      if (!slot) slot = item;
+    }
+  }
+  TItem *At(int x, int y) const { return FSlots.empty() ? nullptr : FSlots[Index(x, y)]; }
+
+private:
+  size_t Index(int x, int y) const { return size_t(x - FClip.X0) * size_t(FClip.Height()) + size_t(y - FClip.Y0); }
+  TClip FClip;
+  std::vector<TItem *> FSlots;
+};
+
+// A pixel coordinate of a monster area: the area comes from parameters and may
+// hold any 32-bit value; far outside the view it only needs to stay outside.
+int AreaCoord(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 24), int64_t(1) << 24)); }
+
+// Both techniques end with this, whatever the range: the whole map's monsters.
+void PaintMonsterAreas(const TMap &map, QPainter &canvas, int kind, int c) {
+  if (kind != kiMonsters || !map.Monsters || map.Monsters->Count() == 0) return;
+  canvas.setBrush(QBrush(Col(White), Qt::FDiagPattern));
+  canvas.setPen(Col(Yellow));
+  const int64_t cell = c, sizeY = map.SizeY;
+  for (int i = 0; i < map.Monsters->Count(); ++i) {
+    const TArea &a = map.Monsters->Monster(i)->Area;
+    // Rows count upwards, so Top (the lower row) gives the bottom edge.
+    GdiRectangle(canvas, AreaCoord(a.Left * cell + 2), AreaCoord((sizeY - a.Top) * cell - 2),
+                 AreaCoord((int64_t(a.Right) + 1) * cell - 2), AreaCoord((sizeY - a.Bottom - 1) * cell + 2));
+  }
+}
+
+// Walls, floors, ceilings and objects as the cells refer to them.
+struct TLayerLibraries {
+  const TListedList *Walls = LayerLibrary(0);
+  const TListedList *Floors = LayerLibrary(1);
+  const TListedList *Ceilings = LayerLibrary(2);
+  const TListedList *Objects = LayerLibrary(3);
+};
+}  // namespace
+
+void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors) const {
+  const int zoom = MapZoom, c = 13 * zoom;
+  if (c <= 0) return;
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  const TClip clip = ClipTo(range, SizeX, SizeY);
+  if (!clip.Empty()) {
+    // The blank cell: a button-face square with a one-pixel grid outline. The
+    // work bitmap starts as a copy of it for every cell. Both are opaque, so the
+    // finished cell is copied to the canvas without blending.
+    QImage blank(c, c, QImage::Format_RGB32);
+    {
+      QPainter b(&blank);
+      b.setBrush(Col(ButtonFaceValue));
+      b.setPen(Col(Grid));
+      GdiRectangle(b, 0, 0, c, c);
+    }
+    QImage work(c, c, QImage::Format_RGB32);
+    uchar *workBits = work.bits();  // taken before the painter holds the image
+    const size_t cellBytes = size_t(blank.sizeInBytes());
+    QPainter wp(&work);
+    wp.setRenderHint(QPainter::Antialiasing, false);
+
+    const TMapMarks events(MapEvents()), params(MapParams());
+    const TFirstItems firstItems(*this, clip, kind == kiItems);
+    const TLayerLibraries lib;
+    const QColor cursorColor = Col(Cursor), aqua = Col(Aqua), lime = Col(Lime);
+
+    for (int x = clip.X0; x <= clip.X1; ++x) {
+      for (int y = clip.Y0; y <= clip.Y1; ++y) {
+        const TCellMarks ev = CellMarks(events, x, y, kind), pa = CellMarks(params, x, y, kind);
+        const TMapCell &cell = Cell(x, y);
+        const bool atCursor = x == CursorX && y == CursorY;
+        std::memcpy(workBits, blank.constBits(), cellBytes);
+
+        if (kind == kiCeilings) {
+          if (!noFloors)
+            if (TListedItem *e = LayerElement(lib.Ceilings, cell.Ceiling)) e->DrawAt(wp, 2, 2, 0, zoom);
+        } else {
+          if (!noFloors)
+            if (TListedItem *e = LayerElement(lib.Floors, cell.Floor)) e->DrawAt(wp, 2, 2, 0, zoom);
+          if (kind != kiFloors)
+            if (TListedItem *e = LayerElement(lib.Objects, cell.Object)) e->DrawAt(wp, 2, 2, cell.Orientation, zoom);
+          // A count left stale with no item on the cell draws nothing.
+          if (kind == kiItems && cell.ItemCount > 0)
+            if (TItem *item = firstItems.At(x, y)) item->DrawAt(wp, 1, 1, 0, zoom);
+        }
+
+        if (ev.Cell || pa.Cell) {
+          wp.setPen(atCursor ? cursorColor : aqua);
+          wp.setBrush(QBrush(lime, MarkHatch(ev.Cell, pa.Cell)));
+          GdiRectangle(wp, 0, 0, c, c);
+        } else if (kind != kiMaps && atCursor) {
+          wp.setPen(cursorColor);
+          wp.setBrush(Qt::NoBrush);
+          if (kind != kiWalls) GdiRectangle(wp, 0, 0, c, c);
+          else if (ValidSide(CursorSide)) SideMark(wp, CursorSide, zoom, 0, 0);
+        }
+
+        for (int s = 0; s < 4; ++s) {
+          if (kind == kiWalls && (ev.Side[s] || pa.Side[s])) {
+            // A side marked by parameters alone is outlined like one with events.
+            wp.setPen(atCursor && s == CursorSide ? cursorColor : aqua);
+            wp.setBrush(QBrush(lime, MarkHatch(ev.Side[s], pa.Side[s])));
+            SideMark(wp, s, zoom, 0, 0);
+          }
+          if (TListedItem *wall = LayerElement(lib.Walls, cell.Wall[s])) wall->DrawAt(wp, 0, 0, s, zoom);
+        }
+        canvas.drawImage(x * c, (SizeY - y - 1) * c, work);
+      }
+    }
+  }
+  PaintMonsterAreas(*this, canvas, kind, c);
+  canvas.restore();
+}
+
+void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool noFloors) const {
+  const int zoom = MapZoom, c = 13 * zoom;
+  if (c <= 0) return;
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  const TClip clip = ClipTo(range, SizeX, SizeY);
+  if (!clip.Empty()) {
+    // Only events mark cells here; parameters show in cached painting.
+    const TMapMarks events(MapEvents());
+    const TFirstItems firstItems(*this, clip, kind == kiItems && !noFloors);
+    const TLayerLibraries lib;
+    const QColor face = Col(ButtonFaceValue), grid = Col(Grid), cursorColor = Col(Cursor), aqua = Col(Aqua),
+                 lime = Col(Lime), yellow = Col(Yellow);
+    // The end of each border line, in cell units: top, right, bottom, left.
+    static const int cornerU[4] = {1, 1, 0, 0}, cornerV[4] = {0, 1, 1, 0};
+
+    for (int x = clip.X0; x <= clip.X1; ++x) {
+      for (int y = clip.Y0; y <= clip.Y1; ++y) {
+        const TCellMarks ev = CellMarks(events, x, y, kind);
+        const TMapCell &cell = Cell(x, y);
+        const bool atCursor = x == CursorX && y == CursorY;
+        const int px = x * c, py = (SizeY - y - 1) * c, px2 = px + c, py2 = py + c;
+
+        canvas.setBrush(face);
+        canvas.setPen(face);
+        GdiRectangle(canvas, px + 1, py + 1, px2 - 1, py2 - 1);
+        if (kind == kiCeilings || noFloors) {
+          TListedItem *ceiling = noFloors ? nullptr : LayerElement(lib.Ceilings, cell.Ceiling);
+          if (ceiling) {
+            ceiling->DrawAt(canvas, px + 2, py + 2, 0, zoom);
+          } else {
+            canvas.setBrush(face);
+            canvas.setPen(face);
+            GdiRectangle(canvas, px + 1, py + 1, px2 - 1, py2 - 1);
+          }
+        } else {
+          if (TListedItem *e = LayerElement(lib.Floors, cell.Floor)) e->DrawAt(canvas, px + 2, py + 2, 0, zoom);
+          if (TListedItem *e = LayerElement(lib.Objects, cell.Object))
+            e->DrawAt(canvas, px + 2, py + 2, cell.Orientation, zoom);
+          if (kind == kiItems && cell.ItemCount > 0)
+            if (TItem *item = firstItems.At(x, y)) item->DrawAt(canvas, px + 1, py + 1, 0, zoom);
+        }
+
+        if (kind == kiWalls && atCursor && ValidSide(CursorSide)) {
+          canvas.setPen(cursorColor);
+          canvas.setBrush(Qt::NoBrush);
+          SideMark(canvas, CursorSide, zoom, px, py);
+        }
+
+        int penX = px, penY = py;
+        if (ev.Cell) {
+          canvas.setPen(lime);
+          canvas.setBrush(QBrush(aqua, Qt::BDiagPattern));
+          GdiRectangle(canvas, px, py, px2, py2);
+        }
+
+        for (int s = 0; s < 4; ++s) {
+          QColor pen = grid;
+          if (kind != kiMaps && atCursor && (kind != kiWalls || s == CursorSide)) pen = cursorColor;
+          else if (cell.ItemCount > 0 && (kind == kiItems || kind == kiObjects)) pen = yellow;
+          else if (ev.Cell || (kind == kiWalls && ev.Side[s])) pen = lime;
+          canvas.setPen(pen);
+          const int tx = px + cornerU[s] * c - cornerU[s], ty = py + cornerV[s] * c - cornerV[s];
+          GdiLineTo(canvas, penX, penY, tx, ty);
+          penX = tx;
+          penY = ty;
+          if (kind == kiWalls && ev.Side[s]) {
+            canvas.setBrush(QBrush(lime, Qt::DiagCrossPattern));
+            SideMark(canvas, s, zoom, px, py);
+          }
+          if (TListedItem *wall = LayerElement(lib.Walls, cell.Wall[s])) wall->DrawAt(canvas, px, py, s, zoom);
+        }
+      }
+    }
+  }
+  PaintMonsterAreas(*this, canvas, kind, c);
+  canvas.restore();
+}
