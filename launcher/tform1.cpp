@@ -92,7 +92,9 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
 TForm1::~TForm1() {
   // A game still running keeps running; its waiting thread reports to nobody.
   if (FWaitThread) FWaitThread->Stop();
-  if (ConsoleWindow) ConsoleWindow->SetConsole(nullptr);
+  // A top-level of its own (see closeEvent), yet ours.
+  delete ConsoleWindow;
+  ConsoleWindow = nullptr;
 }
 
 QLabel *TForm1::MakeLabel(QWidget *parent, const QString &text, int left, int top) {
@@ -337,9 +339,15 @@ void TForm1::closeEvent(QCloseEvent *e) {
     FClosed = true;
     SaveSettings();
     Timer1->stop();
-    // The game may go on; only our reading of it ends.
-    if (FWaitThread) FWaitThread->Stop();
-    if (ConsoleWindow) ConsoleWindow->hide();
+    // A console the player asked to see shows the game, not the launcher: it stays
+    // on screen, and keeps the program running, until the game ends; that is where
+    // the troubles after the start show up. Otherwise the game goes on unwatched.
+    const bool consoleStays =
+        ConsoleWindow && ConsoleWindow->isVisible() && FWaitThread && ConsoleOutput->Allocated();
+    if (!consoleStays) {
+      if (FWaitThread) FWaitThread->Stop();
+      if (ConsoleWindow) ConsoleWindow->hide();
+    }
   }
   e->accept();
 }

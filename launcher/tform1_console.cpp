@@ -35,7 +35,8 @@ void TForm1::RunGame(const QString &executable, const QString &arguments) {
     DialogService::instance().ShowError(this, QStringLiteral("The game console cannot be opened: ") + error);
     return;
   }
-  if (!ConsoleWindow) ConsoleWindow = new TConsoleWindow(this);
+  // Without a parent, so that it can outlive the launcher window (see closeEvent).
+  if (!ConsoleWindow) ConsoleWindow = new TConsoleWindow();
   ConsoleWindow->SetConsole(ConsoleOutput);
   ConsoleWindow->setWindowTitle(QStringLiteral("JAVA CONSOLE >") + CommandLine);
   ConsoleWindow->setVisible(CheckBox1->isChecked());
@@ -101,8 +102,20 @@ void TForm1::BuildText(int width, int height, const std::vector<char32_t> &cells
 }
 
 void TForm1::ChildEnded(qintptr) {
+  if (FClosed) {
+    // Only the console was left open, for the player to watch the game; it goes
+    // with the game, and the program with it.
+    if (ConsoleWindow) {
+      ConsoleWindow->SetConsole(nullptr);
+      ConsoleWindow->close();
+    }
+    ConsoleOutput->Release();
+    return;
+  }
   ReadInfo();
-  if (ConsoleWindow) ConsoleWindow->hide();
+  // Closed, not only hidden: when the reading above closed the launcher, the console
+  // was the program's last window and its closing ends the program.
+  if (ConsoleWindow) ConsoleWindow->close();
   Timer1->stop();
   if (CloseAfterGame) {
     close();

@@ -76,6 +76,19 @@ protected:
   void Script(const QByteArray &lines) { TouchFile(FGameDir + "/testgame-script.txt", lines); }
   QString GameFile(const char *name) { return FGameDir + '/' + name; }
   QStringList MemoLines() { return FForm->Memo1->toPlainText().split('\n'); }
+  // What the console window shows.
+  QString ScreenText() {
+    int w = 0, h = 0;
+    std::vector<char32_t> cells;
+    if (!FForm->ConsoleOutput->ReadScreen(w, h, cells)) return QString();
+    QString text;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i] && cells[i] != TPtyConsole::WideContinuation) text += QString::fromUcs4(&cells[i], 1);
+      else text += ' ';
+      if ((i + 1) % size_t(w) == 0) text += '\n';
+    }
+    return text;
+  }
 
   void Start() {
     FForm = std::make_unique<TForm1>(QStringList{"Tarnvale", FGameDir});
@@ -111,6 +124,7 @@ TEST_F(GameRun, WindowedLauncherClosesOnTheStartedLineAndTheGameGoesOn) {
   EXPECT_EQ(MemoLines().first(), "Starting Tarnvale game");
   EXPECT_TRUE(MemoLines().contains("Game started successfully"));
   EXPECT_FALSE(FForm->Memo1->toPlainText().contains("Game finished."));
+  EXPECT_FALSE(FForm->ConsoleWindow->isVisible());
   EXPECT_EQ(ReadAllBytes(GameFile("testgame-args.txt")), "NOSOUND\nDEBUG\n");
 
   // The launcher goes away; the game keeps running until it is told to end.
@@ -168,6 +182,27 @@ TEST_F(GameRun, TickedConsoleOptionShowsTheConsoleWindow) {
   TouchFile(GameFile("testgame-quit"));
   ASSERT_TRUE(WaitFor([&] { return FForm->Memo1->toPlainText().contains("Game finished."); }));
   EXPECT_FALSE(FForm->ConsoleWindow->isVisible());
+}
+
+// The console the player asked to see is where the troubles after the start show
+// up, so it outlives the launcher window and goes only with the game.
+TEST_F(GameRun, ShownConsoleStaysAfterTheStartUntilTheGameEnds) {
+  Save("console", "1");
+  Script("print Game started successfully\nwaitfile testgame-go\nprint Exception in the dungeon\n"
+         "waitfile testgame-quit\nexit 2\n");
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return FForm->Closed(); })) << FForm->Memo1->toPlainText().toStdString();
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_TRUE(FForm->ConsoleWindow->isVisible());
+
+  TouchFile(GameFile("testgame-go"));
+  EXPECT_TRUE(WaitFor([&] { return ScreenText().contains("Exception in the dungeon"); })) << ScreenText().toStdString();
+  EXPECT_TRUE(FForm->ConsoleWindow->isVisible());
+
+  TouchFile(GameFile("testgame-quit"));
+  EXPECT_TRUE(WaitFor([&] { return !FForm->ConsoleWindow->isVisible(); }));
+  EXPECT_FALSE(FForm->ConsoleOutput->Allocated());
+  EXPECT_EQ(ReadAllBytes(GameFile("testgame-ended.txt")), "2\n");
 }
 
 // A Java folder whose name is shell syntax still names just a folder.

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+class QWidget;
+class TBasicItem;
+class TParList;
+
+// What the code editor needs from the rest of the editor, in one place: the
+// data set's names lists and elements, the help window and the parameters
+// editor. Each link has a default that reaches the real object; tests and the
+// main window may replace a link.
+struct TCodeEditLinks {
+  // The event list of an element or a map; null for anything else.
+  std::function<TParList *(TBasicItem *element)> EventsOf;
+  // The names list of the data folder and the project's (null when not loaded).
+  std::function<TParList *()> GlobalNames;
+  std::function<TParList *()> ProjectNames;
+  // Every function name of the function catalogue.
+  std::function<QStringList()> FunctionNames;
+  // Opens the help window at a word (its catalogue entry or the index page).
+  std::function<void(const QString &word)> ShowHelpFor;
+  // The parameters editor, modal, on a list; startName may be empty.
+  std::function<void(const QString &caption, TParList &list, const std::string &startName)> EditList;
+  // The place the main window's properties grid shows ([x,y], [x,y,side] or empty).
+  std::function<std::string()> PositionSuffix;
+
+  // The links of the running editor.
+  static TCodeEditLinks Defaults();
+};

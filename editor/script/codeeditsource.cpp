@@ -1,0 +1,110 @@
+#include "codeeditsource.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextBlock>
+
+namespace {
+// The blanks and tabs that start a line.
+QString Indentation(const QString &line) {
+  int n = 0;
+  while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t'))) ++n;
+  return line.left(n);
+}
+}  // namespace
+
+TSourceEdit::TSourceEdit(QWidget *parent) : QPlainTextEdit(parent) {
+  setObjectName("MemoEx1");
+  FHighlighter = new TZQ7Highlighter(document(), FTokenizer);
+  setFont(EditorFont());
+  setTabStopDistance(TabSize * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+  document()->setDocumentMargin(2);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setMinimumSize(64, 64);
+  setUndoRedoEnabled(true);
+}
+
+QFont TSourceEdit::EditorFont() {
+  QFont f(QStringLiteral("Courier New"));
+  f.setPointSize(10);
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  if (!QFontInfo(f).fixedPitch()) {
+    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSize(10);
+  }
+  return f;
+}
+
+TSyntaxToken TSourceEdit::TokenAt(int pos) const { return FTokenizer.TokenAt(toPlainText(), pos); }
+
+TSyntaxToken TSourceEdit::TokenAtCaret() const {
+  return FTokenizer.TokenAtCaret(toPlainText(), textCursor().position());
+}
+
+void TSourceEdit::SelectToken(const TSyntaxToken &token) {
+  QTextCursor c = textCursor();
+  c.setPosition(token.Start);
+  c.setPosition(token.End(), QTextCursor::KeepAnchor);
+  setTextCursor(c);
+}
+
+bool TSourceEdit::AutoIndentNewLine() {
+  QTextCursor c = textCursor();
+  const QString indent = Indentation(c.block().text());
+  c.beginEditBlock();
+  c.insertText(QStringLiteral("\n") + indent);
+  c.endEditBlock();
+  setTextCursor(c);
+  return true;
+}
+
+bool TSourceEdit::OpenBlockRule() {
+  QTextCursor c = textCursor();
+  if (c.hasSelection() || !c.atBlockEnd()) return false;
+  const QString indent = Indentation(c.block().text());
+  // One edit block, so a single undo takes back the brace, the caret line and
+  // the closing brace together.
+  c.beginEditBlock();
+  c.insertText(QStringLiteral("{\n") + indent + QLatin1Char('\t'));
+  const int caret = c.position();
+  c.insertText(QStringLiteral("\n") + indent + QLatin1Char('}'));
+  c.endEditBlock();
+  c.setPosition(caret);
+  setTextCursor(c);
+  return true;
+}
+
+void TSourceEdit::keyPressEvent(QKeyEvent *e) {
+  if (OnKeyDown && OnKeyDown(e)) return;
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (e->key() == Qt::Key_Backspace && mods == Qt::AltModifier) {
+    undo();
+    return;
+  }
+  if (e->key() == Qt::Key_R && mods == Qt::ControlModifier) {
+    redo();
+    return;
+  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier && !isReadOnly()) {
+    if (AutoIndentNewLine()) return;
+  }
+  if (e->text() == QLatin1String("{") && !isReadOnly()) {
+    if (OpenBlockRule()) return;
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+void TSourceEdit::paintEvent(QPaintEvent *e) {
+  QPlainTextEdit::paintEvent(e);
+  // The caret stays visible when the focus is elsewhere, so the designer sees
+  // where a name or a help lookup will act.
+  if (!hasFocus() && isEnabled()) {
+    QPainter p(viewport());
+    p.fillRect(cursorRect(), palette().color(QPalette::Text));
+  }
+}

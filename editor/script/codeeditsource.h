@@ -1,0 +1,48 @@
+#pragma once
+#include <QPlainTextEdit>
+#include <functional>
+
+#include "lang/zq7tokenizer.h"
+#include "zq7highlighter.h"
+
+// The syntax-colouring source editor of the code editor: a plain text edit with
+// the ZQ7Lang highlighter, a monospace font, tab size 2, auto indent and the
+// "{" rule. Undo and redo are the document's; the owner follows
+// undoAvailable/redoAvailable for its buttons.
+class TSourceEdit : public QPlainTextEdit {
+  Q_OBJECT
+public:
+  explicit TSourceEdit(QWidget *parent = nullptr);
+
+  TZQ7Tokenizer &Tokenizer() { return FTokenizer; }
+  TZQ7Highlighter &Highlighter() { return *FHighlighter; }
+  // Colours again after a word list changed.
+  void Rehighlight() { FHighlighter->rehighlight(); }
+
+  // Tab size in characters, and the pixels that makes with the editor's font.
+  static constexpr int TabSize = 2;
+  // The syntax token at a 0-based position of the text, and at the caret (the
+  // token of the character before it).
+  TSyntaxToken TokenAt(int pos) const;
+  TSyntaxToken TokenAtCaret() const;
+  // Selects the text of a token.
+  void SelectToken(const TSyntaxToken &token);
+
+  // Key handling that runs before the editor's own (completion and the
+  // window's keys); answering true consumes the key.
+  std::function<bool(QKeyEvent *)> OnKeyDown;
+
+  // "Courier New" 10 pt, or the closest monospace font the system has.
+  static QFont EditorFont();
+
+protected:
+  void keyPressEvent(QKeyEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+
+private:
+  bool AutoIndentNewLine();
+  bool OpenBlockRule();
+
+  TZQ7Tokenizer FTokenizer;
+  TZQ7Highlighter *FHighlighter;
+};
