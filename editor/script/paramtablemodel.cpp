@@ -1,0 +1,75 @@
+#include "paramtablemodel.h"
+
+#include "editor/defs/propertiestable.h"
+#include "platform/textcodec.h"
+
+TParamTableModel::TParamTableModel(TPropertiesTable &table, QObject *parent)
+    : QAbstractTableModel(parent), FTable(table), FRows(table.RecordCount()) {
+  auto reset = [this] {
+    beginResetModel();
+    FRows = FTable.RecordCount();
+    endResetModel();
+    emit tableReset();
+  };
+  connect(&FTable, &TPropertiesTable::rowsReset, this, reset);
+  connect(&FTable, &TPropertiesTable::rowInserted, this, reset);
+  connect(&FTable, &TPropertiesTable::rowRemoved, this, reset);
+  connect(&FTable, &TPropertiesTable::rowChanged, this, [this, reset](int row) {
+    if (FRows != FTable.RecordCount()) {
+      reset();
+    } else if (row >= 0 && row < FRows) {
+      emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+  });
+}
+
+int TParamTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FRows; }
+
+int TParamTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TParamTableModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= FTable.RecordCount()) return QVariant();
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return QVariant();
+  const TTableRow &row = FTable.ShownRow(index.row());
+  if (index.column() == ColName) return ToDisplay(row.name);
+  QString value = ToDisplay(row.value);
+  // A value of several lines shows its first line in the grid; the tip and the
+  // memo below show all of it.
+  if (role == Qt::DisplayRole) {
+    const qsizetype nl = value.indexOf('\n');
+    if (nl >= 0) value = value.left(nl).remove('\r') + QStringLiteral(" \u2026");
+  }
+  return value;
+}
+
+bool TParamTableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || index.row() >= FTable.RecordCount()) return false;
+  const QString text = value.toString();
+  const TTableRow &shown = FTable.ShownRow(index.row());
+  const std::string &old = index.column() == ColName ? shown.name : shown.value;
+  // An untouched cell keeps its bytes.
+  if (ToDisplay(old) == text) return true;
+  if (FTable.RecNo() != index.row() && !FTable.SetRecNo(index.row())) return false;
+  if (!FTable.Editing()) FTable.Edit();
+  const std::string bytes = FromDisplay(text);
+  if (index.column() == ColName)
+    FTable.SetName(TPropertiesTable::CutToField(bytes, TPropertiesTable::NameSize));
+  else
+    FTable.SetValue(TPropertiesTable::CutToField(bytes, TPropertiesTable::ValueSize));
+  return true;
+}
+
+QVariant TParamTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+  return section == ColName ? QStringLiteral("Name") : QStringLiteral("Value");
+}
+
+Qt::ItemFlags TParamTableModel::flags(const QModelIndex &index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  // A value of several lines is edited in the memo, where its lines survive.
+  if (index.column() == ColName ||
+      (index.row() < FTable.RecordCount() && FTable.ShownRow(index.row()).value.find('\n') == std::string::npos))
+    f |= Qt::ItemIsEditable;
+  return f;
+}
