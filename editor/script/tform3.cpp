@@ -470,12 +470,15 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event) {
   if (watched == HTMLViewer1 && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     Edit1->setFocus(Qt::ShortcutFocusReason);
-    Edit1->selectAll();
-    // Typing in the page starts a search with what was typed.
+    // Typing in the page starts a search with what was typed; other keys still
+    // act on the page (scrolling, copying) on their way to the search box.
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      Edit1->selectAll();
       Edit1->insert(text);
-    return true;
+      return true;
+    }
+    return false;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -135,7 +135,8 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
 
   // The lower panel's editors write into the table's edit buffer, as data-aware controls do.
   connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
-    TypeInto(DBEdit1, [&] { tblMain.SetName(FromDisplay(text)); });
+    // The edit counts characters, the field bytes.
+    TypeInto(DBEdit1, [&] { tblMain.SetName(TPropertiesTable::CutToField(FromDisplay(text), TPropertiesTable::NameSize)); });
   });
   connect(DBEdit1, &QLineEdit::returnPressed, this, [this] { SpeedButton1Click(); });
   connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString &text) {
