@@ -94,6 +94,22 @@ void PaintMonsterAreas(const TMap &map, QPainter &canvas, int kind, int c) {
   }
 }
 
+// A place number as CellPlace writes it: decimal digits, no leading zero.
+// Numbers of more than six digits lie outside every map.
+const char *PlaceNumber(const char *p, const char *end, int &value) {
+  if (p == end || *p < '0' || *p > '9') return nullptr;
+  if (*p == '0') {
+    value = 0;
+    return p + 1;  // "01" then fails on the separator, as the text search does
+  }
+  value = 0;
+  for (int digits = 0; p != end && *p >= '0' && *p <= '9'; ++p) {
+    if (++digits > 6) return nullptr;
+    value = value * 10 + (*p - '0');
+  }
+  return p;
+}
+
 // Walls, floors, ceilings and objects as the cells refer to them.
 struct TLayerLibraries {
   const TListedList *Walls = LayerLibrary(0);
@@ -102,6 +118,46 @@ struct TLayerLibraries {
   const TListedList *Objects = LayerLibrary(3);
 };
 }  // namespace
+
+TPlaceMarks::TPlaceMarks(const TParList &list, const TCellRange &range)
+    : FEmpty(list.Count() == 0), FRange(range) {
+  if (FEmpty || range.LastX < range.FirstX || range.LastY < range.FirstY) return;
+  FHeight = range.LastY - range.FirstY + 1;
+  FFlags.assign(size_t(range.LastX - range.FirstX + 1) * size_t(FHeight), 0);
+  for (int i = 0; i < list.Count(); ++i) AddName(list.Par(i)->Name);
+}
+
+void TPlaceMarks::AddName(const std::string &name) {
+  const char *const end = name.data() + name.size();
+  for (const char *open = name.data(); (open = static_cast<const char *>(std::memchr(open, '[', size_t(end - open))));
+       ++open) {
+    int x = 0, y = 0;
+    const char *p = PlaceNumber(open + 1, end, x);
+    if (!p || p == end || *p != ',') continue;
+    p = PlaceNumber(p + 1, end, y);
+    if (!p || p == end) continue;
+    if (x < FRange.FirstX || x > FRange.LastX || y < FRange.FirstY || y > FRange.LastY) continue;
+    uint8_t &flags = FFlags[size_t(x - FRange.FirstX) * size_t(FHeight) + size_t(y - FRange.FirstY)];
+    if (*p == ']') {
+      flags |= 0x10;
+    } else if (*p == ',' && end - p >= 3 && p[1] >= '0' && p[1] <= '3' && p[2] == ']') {
+      flags |= uint8_t(1u << (p[1] - '0'));
+    }
+  }
+}
+
+TCellMarks TPlaceMarks::At(int x, int y, int kind) const {
+  TCellMarks m;
+  if (FEmpty || kind >= kiItems || FFlags.empty()) return m;
+  if (x < FRange.FirstX || x > FRange.LastX || y < FRange.FirstY || y > FRange.LastY) return m;
+  const uint8_t flags = FFlags[size_t(x - FRange.FirstX) * size_t(FHeight) + size_t(y - FRange.FirstY)];
+  if (kind == kiWalls) {
+    for (int s = 0; s < 4; ++s) m.Side[s] = (flags >> s) & 1;
+  } else {
+    m.Cell = (flags & 0x10) != 0;
+  }
+  return m;
+}
 
 void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors) const {
   const int zoom = MapZoom, c = 13 * zoom;
@@ -126,14 +182,15 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     QPainter wp(&work);
     wp.setRenderHint(QPainter::Antialiasing, false);
 
-    const TMapMarks events(MapEvents()), params(MapParams());
+    const TCellRange clipped{clip.X0, clip.X1, clip.Y0, clip.Y1};
+    const TPlaceMarks events(MapEvents(), clipped), params(MapParams(), clipped);
     const TFirstItems firstItems(*this, clip, kind == kiItems);
     const TLayerLibraries lib;
     const QColor cursorColor = Col(Cursor), aqua = Col(Aqua), lime = Col(Lime);
 
     for (int x = clip.X0; x <= clip.X1; ++x) {
       for (int y = clip.Y0; y <= clip.Y1; ++y) {
-        const TCellMarks ev = CellMarks(events, x, y, kind), pa = CellMarks(params, x, y, kind);
+        const TCellMarks ev = events.At(x, y, kind), pa = params.At(x, y, kind);
         const TMapCell &cell = Cell(x, y);
         const bool atCursor = x == CursorX && y == CursorY;
         std::memcpy(workBits, blank.constBits(), cellBytes);
@@ -187,7 +244,7 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
   const TClip clip = ClipTo(range, SizeX, SizeY);
   if (!clip.Empty()) {
     // Only events mark cells here; parameters show in cached painting.
-    const TMapMarks events(MapEvents());
+    const TPlaceMarks events(MapEvents(), TCellRange{clip.X0, clip.X1, clip.Y0, clip.Y1});
     const TFirstItems firstItems(*this, clip, kind == kiItems && !noFloors);
     const TLayerLibraries lib;
     const QColor face = Col(ButtonFaceValue), grid = Col(Grid), cursorColor = Col(Cursor), aqua = Col(Aqua),
@@ -197,7 +254,7 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
 
     for (int x = clip.X0; x <= clip.X1; ++x) {
       for (int y = clip.Y0; y <= clip.Y1; ++y) {
-        const TCellMarks ev = CellMarks(events, x, y, kind);
+        const TCellMarks ev = events.At(x, y, kind);
         const TMapCell &cell = Cell(x, y);
         const bool atCursor = x == CursorX && y == CursorY;
         const int px = x * c, py = (SizeY - y - 1) * c, px2 = px + c, py2 = py + c;

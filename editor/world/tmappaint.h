@@ -1,6 +1,11 @@
 #pragma once
 #include <QColor>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+class TParList;
+struct TCellMarks;
 
 // The map view's painting (TMap::PaintCached and TMap::PaintDirect, tmappaint.cpp):
 // which cells to paint and the colours of everything that is not an element.
@@ -35,3 +40,24 @@ struct TStepRect {
   int Left, Top, Right, Bottom;
 };
 constexpr TStepRect SideMarkSteps[4] = {{0, 0, 13, 3}, {10, 0, 13, 13}, {0, 10, 13, 13}, {0, 0, 3, 13}};
+
+// Which cells and wall sides of a range carry entries of one list (a map's
+// events or parameters): a name marks every "[x,y]" and "[x,y,s]" it holds,
+// anywhere in it, exactly as searching the name for the place's text would.
+// Built once per paint in one pass over the names, keeping only the places
+// inside the range, so marking a cell is an array lookup.
+class TPlaceMarks {
+public:
+  TPlaceMarks(const TParList &list, const TCellRange &range);
+  // The marks of one cell for edit kind `kind`: in the wall kind (1) the side
+  // flags, in kinds 0, 2, 3, 4 the cell flag, nothing from kind 5 on or for an
+  // empty list. Cells outside the range are unmarked.
+  TCellMarks At(int x, int y, int kind) const;
+
+private:
+  void AddName(const std::string &name);
+  bool FEmpty = true;
+  TCellRange FRange;
+  int FHeight = 0;
+  std::vector<uint8_t> FFlags;  // bit s: side s, bit 4: the cell
+};

@@ -439,19 +439,30 @@ TEST_F(PaintTest, AStaleItemCountDrawsNothing) {
 
 // The index of places built per paint must mark exactly what scanning the
 // names marks, for names holding places anywhere and in odd forms.
-TEST(MapMarksIndex, AgreesWithTheScanOfTheNames) {
+TEST(PlaceMarks, AgreesWithTheScanOfTheNames) {
   TMapEventsList list;
   const char *names[] = {"a[1,2]",       "x[0,0]y",    "[3,1,2]",     "q[2,2,0]r[1,0]", "[01,1]",      "[1,01]",
                          "[1,1,4]",      "[1,1,-1]",   "[[2,0]",      "[2,0",           "[-1,0]",      "[ 1,1]",
-                         "[0,0]x[0,0,3]", "[1,2,3,4]", "[999999999999,1]", "[3,3]]",    "zz[2,1,1]][0,2]"};
+                         "[0,0]x[0,0,3]", "[1,2,3,4]", "[999999999999,1]", "[3,3]]",    "zz[2,1,1]][0,2]",
+                         "[4,4,3]",   "[0,0,",      "[2,2,3",      "[1,",            "[",           "[1,1,3]x[1,1,0]"};
   for (const char *n : names) list.AddPar(n, "v", "");
-  const TMapMarks marks(list);
+  const TPlaceMarks marks(list, TCellRange{0, 4, 0, 4});
   for (int kind = 0; kind <= 8; ++kind)
     for (int x = 0; x < 5; ++x)
       for (int y = 0; y < 5; ++y) {
-        const TCellMarks a = CellMarks(marks, x, y, kind), b = CellMarks(list, x, y, kind);
+        const TCellMarks a = marks.At(x, y, kind), b = CellMarks(list, x, y, kind);
         EXPECT_EQ(a.Cell, b.Cell) << kind << " " << x << "," << y;
         for (int s = 0; s < 4; ++s) EXPECT_EQ(a.Side[s], b.Side[s]) << kind << " " << x << "," << y << " side " << s;
+      }
+  // An index of part of the map answers inside it as the scan does, and marks nothing outside.
+  const TPlaceMarks part(list, TCellRange{1, 2, 1, 3});
+  for (int kind : {0, 1})
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y) {
+        const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 3;
+        const TCellMarks a = part.At(x, y, kind), b = CellMarks(list, x, y, kind);
+        EXPECT_EQ(a.Cell, inside && b.Cell) << kind << " " << x << "," << y;
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(a.Side[s], inside && b.Side[s]) << kind << " " << x << "," << y;
       }
 }
 
