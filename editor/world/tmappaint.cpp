@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "dataset.h"
@@ -110,6 +111,74 @@ const char *PlaceNumber(const char *p, const char *end, int &value) {
   return p;
 }
 
+// Copies a cached pattern rendering into the opaque 32-bit image `bits` at
+// (x, y), as drawing it with a painter does: its transparent pixels (the colour
+// key, alpha 0) leave the image alone. False, having drawn nothing, for a
+// rendering in a format this does not handle.
+bool CopyRendering(uchar *bits, qsizetype bpl, int width, int height, const QImage &pic, int x, int y) {
+  if (pic.format() != QImage::Format_ARGB32 && pic.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  const bool premultiplied = pic.format() == QImage::Format_ARGB32_Premultiplied;
+  const int x0 = std::max(0, x), x1 = std::min(width, x + pic.width());
+  const int y0 = std::max(0, y), y1 = std::min(height, y + pic.height());
+  for (int row = y0; row < y1; ++row) {
+    const QRgb *src = reinterpret_cast<const QRgb *>(pic.constScanLine(row - y)) + (x0 - x);
+    QRgb *dst = reinterpret_cast<QRgb *>(bits + row * bpl) + x0;
+    for (int i = 0, n = x1 - x0; i < n; ++i) {
+      const QRgb v = src[i];
+      const int a = qAlpha(v);
+      if (a == 255) {
+        dst[i] = v;
+      } else if (a != 0) {
+        // Pattern renderings are opaque or keyed; anything else is blended.
+        const QRgb p = premultiplied ? v : qPremultiply(v);
+        const QRgb d = dst[i];
+        dst[i] = qRgb(qRed(p) + qRed(d) * (255 - a) / 255, qGreen(p) + qGreen(d) * (255 - a) / 255,
+                      qBlue(p) + qBlue(d) * (255 - a) / 255);
+      }
+    }
+  }
+  return true;
+}
+
+// One column of cells being composed (see PaintCached).
+struct TStrip {
+  TStrip(int width, int height) : Image(width, height, QImage::Format_RGB32) {
+    Bits = Image.bits();  // taken before a painter holds the image
+    Bpl = Image.bytesPerLine();
+  }
+
+  // DrawAt (wp, at, at, orientation, zoom) of a floor, ceiling or object (at 2)
+  // or a wall (at 0, orientation the side), for the cell whose top row in the
+  // strip is `oy`. The plain element classes
+  // draw their cached rendering, which is copied here without a painter; any
+  // other drawing (direct drawing switched on, a class of its own) goes through
+  // DrawAt with the painter `wp` placed on the cell.
+  void Layer(QPainter &wp, TListedItem *e, int at, int oy, int orientation, int zoom) {
+    if (!e) return;
+    if (!DirectDraw) {
+      const std::type_info &type = typeid(*e);
+      const int index = TListedItem::PictureIndex(zoom);
+      if (type == typeid(TFloor) || type == typeid(TMObject)) {
+        const QImage *pic = e->PatternPictures[size_t(index)].get();
+        if (!pic || pic->isNull()) return;
+        if (CopyRendering(Bits, Bpl, Image.width(), Image.height(), *pic, at + zoom - 2, oy + at + zoom - 2)) return;
+      } else if (type == typeid(TWall)) {
+        if (orientation < 0 || orientation > 3) return;
+        int sx, sy, dx, dy;
+        TWall::SideGeometry(orientation, sx, sy, dx, dy);
+        const QImage *pic = static_cast<TWall *>(e)->SidePictures[size_t(index)][size_t(orientation)].get();
+        if (!pic || pic->isNull()) return;
+        if (CopyRendering(Bits, Bpl, Image.width(), Image.height(), *pic, at + zoom * sx, oy + at + zoom * sy)) return;
+      }
+    }
+    e->DrawAt(wp, at, at, orientation, zoom);
+  }
+
+  QImage Image;
+  uchar *Bits = nullptr;
+  qsizetype Bpl = 0;
+};
+
 // Walls, floors, ceilings and objects as the cells refer to them.
 struct TLayerLibraries {
   const TListedList *Walls = LayerLibrary(0);
@@ -166,9 +235,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
   canvas.setRenderHint(QPainter::Antialiasing, false);
   const TClip clip = ClipTo(range, SizeX, SizeY);
   if (!clip.Empty()) {
-    // The blank cell: a button-face square with a one-pixel grid outline. The
-    // work bitmap starts as a copy of it for every cell. Both are opaque, so the
-    // finished cell is copied to the canvas without blending.
+    // The blank cell: a button-face square with a one-pixel grid outline.
     QImage blank(c, c, QImage::Format_RGB32);
     {
       QPainter b(&blank);
@@ -176,10 +243,12 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
       b.setPen(Col(Grid));
       GdiRectangle(b, 0, 0, c, c);
     }
-    QImage work(c, c, QImage::Format_RGB32);
-    uchar *workBits = work.bits();  // taken before the painter holds the image
-    const size_t cellBytes = size_t(blank.sizeInBytes());
-    QPainter wp(&work);
+    // Each cell is composed in its own c x c part of a column strip (the work
+    // bitmap of that cell), and the finished column is copied to the canvas at
+    // once: the same pixels as copying cell by cell, at a fraction of the cost.
+    // The strip is opaque, so the copy needs no blending.
+    TStrip strip(c, clip.Height() * c);
+    QPainter wp(&strip.Image);
     wp.setRenderHint(QPainter::Antialiasing, false);
 
     const TCellRange clipped{clip.X0, clip.X1, clip.Y0, clip.Y1};
@@ -187,22 +256,24 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     const TFirstItems firstItems(*this, clip, kind == kiItems);
     const TLayerLibraries lib;
     const QColor cursorColor = Col(Cursor), aqua = Col(Aqua), lime = Col(Lime);
+    const size_t cellBytes = size_t(blank.sizeInBytes());
 
     for (int x = clip.X0; x <= clip.X1; ++x) {
       for (int y = clip.Y0; y <= clip.Y1; ++y) {
         const TCellMarks ev = events.At(x, y, kind), pa = params.At(x, y, kind);
         const TMapCell &cell = Cell(x, y);
         const bool atCursor = x == CursorX && y == CursorY;
-        std::memcpy(workBits, blank.constBits(), cellBytes);
+        const int oy = (clip.Y1 - y) * c;  // the cell's top row in the strip
+        std::memcpy(strip.Bits + size_t(oy) * size_t(strip.Bpl), blank.constBits(), cellBytes);
+        wp.setTransform(QTransform::fromTranslate(0, oy));
+        // Hatches start at the cell's corner, as on a bitmap of its own.
+        wp.setBrushOrigin(0, 0);
 
         if (kind == kiCeilings) {
-          if (!noFloors)
-            if (TListedItem *e = LayerElement(lib.Ceilings, cell.Ceiling)) e->DrawAt(wp, 2, 2, 0, zoom);
+          if (!noFloors) strip.Layer(wp, LayerElement(lib.Ceilings, cell.Ceiling), 2, oy, 0, zoom);
         } else {
-          if (!noFloors)
-            if (TListedItem *e = LayerElement(lib.Floors, cell.Floor)) e->DrawAt(wp, 2, 2, 0, zoom);
-          if (kind != kiFloors)
-            if (TListedItem *e = LayerElement(lib.Objects, cell.Object)) e->DrawAt(wp, 2, 2, cell.Orientation, zoom);
+          if (!noFloors) strip.Layer(wp, LayerElement(lib.Floors, cell.Floor), 2, oy, 0, zoom);
+          if (kind != kiFloors) strip.Layer(wp, LayerElement(lib.Objects, cell.Object), 2, oy, cell.Orientation, zoom);
           // A count left stale with no item on the cell draws nothing.
           if (kind == kiItems && cell.ItemCount > 0)
             if (TItem *item = firstItems.At(x, y)) item->DrawAt(wp, 1, 1, 0, zoom);
@@ -226,10 +297,10 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
             wp.setBrush(QBrush(lime, MarkHatch(ev.Side[s], pa.Side[s])));
             SideMark(wp, s, zoom, 0, 0);
           }
-          if (TListedItem *wall = LayerElement(lib.Walls, cell.Wall[s])) wall->DrawAt(wp, 0, 0, s, zoom);
+          strip.Layer(wp, LayerElement(lib.Walls, cell.Wall[s]), 0, oy, s, zoom);
         }
-        canvas.drawImage(x * c, (SizeY - y - 1) * c, work);
       }
+      canvas.drawImage(x * c, (SizeY - clip.Y1 - 1) * c, strip.Image);
     }
   }
   PaintMonsterAreas(*this, canvas, kind, c);

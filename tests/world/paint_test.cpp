@@ -1,6 +1,7 @@
 // Map painting, checked pixel by pixel on QImage for both techniques.
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 #include <set>
 
 #include "editor/world/tmap.h"
@@ -435,6 +436,30 @@ TEST_F(PaintTest, ItemsKindDrawsTheFirstItemOfACell) {
 TEST_F(PaintTest, AStaleItemCountDrawsNothing) {
   map->CellRef(0, 0).ItemCount = 3;
   for (Tech t : Techs) EXPECT_EQ(Paint(t, 5).pixel(Origin(0, 0).x() + 6, Origin(0, 0).y() + 6), Face()) << TechName(t);
+}
+
+// A floor class of its own draws through DrawAt; the plain classes' cached
+// renderings are copied without a painter. Both must give the same picture.
+class TOtherFloor : public TFloor {
+public:
+  using TFloor::TFloor;
+};
+
+TEST_F(PaintTest, CopiedRenderingsMatchDrawingThroughDrawAt) {
+  auto *other = static_cast<TListedItem *>(Floors->Add(std::make_unique<TOtherFloor>("FloorDef", Floors.get())));
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 11; ++c) other->Pattern[r][c] = uint8_t((r * 3 + c) % 3 == 0 ? 0 : FloorColor);
+  auto *plain = static_cast<TListedItem *>(Floors->Item(0));
+  std::memcpy(plain->Pattern, other->Pattern, sizeof plain->Pattern);
+  SetZoom(3);
+  map->MapEvents().AddPar("e", "x", "[0,0]");
+  map->CellRef(0, 0).Object = 1;
+  map->CellRef(0, 0).Wall[1] = 1;
+  map->CellRef(0, 0).Floor = 1;
+  const QImage viaCopy = Paint(Cached, 0);
+  map->CellRef(0, 0).Floor = 2;
+  const QImage viaDrawAt = Paint(Cached, 0);
+  EXPECT_EQ(viaCopy, viaDrawAt);
 }
 
 // The index of places built per paint must mark exactly what scanning the
