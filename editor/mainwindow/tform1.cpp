@@ -151,6 +151,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   Splitter1->setChildrenCollapsible(false);
   visual->addWidget(Splitter1);
   ScrollBox1 = NewPanel("ScrollBox1", Splitter1);
+  ScrollBox1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   auto *sb1 = new QVBoxLayout(ScrollBox1);
   sb1->setContentsMargins(0, 0, 0, 0);
   ScrollBox2 = new QScrollArea(ScrollBox1);
@@ -205,6 +206,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   right->addWidget(Panel13);
 
   // The side panels keep their widths when the window is resized.
+  for (QSplitter *s : {Splitter1, Splitter2, Splitter3, Splitter4}) s->setHandleWidth(5);
   Splitter2->setStretchFactor(0, 0);
   Splitter2->setStretchFactor(1, 1);
   Splitter1->setStretchFactor(0, 1);

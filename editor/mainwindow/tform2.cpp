@@ -6,10 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "editor/defs/parlist.h"
 #include "platform/textcodec.h"
 
 TForm2::TForm2(QWidget *parent) : QDialog(parent) {
@@ -68,4 +70,16 @@ int TForm2::AskReplacement(const std::string &typeWord, const std::string &name,
   QListWidgetItem *chosen = ListBox1->currentItem();
   if (!chosen || !chosen->isSelected()) return -1;
   return chosen->data(Qt::UserRole).toInt();
+}
+
+void InstallReplacementDialog(TForm2 *form) {
+  QPointer<TForm2> guard(form);
+  SetReplacementQuestion([guard](const std::string &typeWord, const std::string &name, TLoadSaveList &list) {
+    // Without the dialog (the editor closing) a missing name has no replacement.
+    if (!guard) return -1;
+    std::vector<std::pair<std::string, int>> elements;
+    elements.reserve(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) elements.emplace_back(list.Items(i)->Name, i);
+    return guard->AskReplacement(typeWord, name, elements);
+  });
 }

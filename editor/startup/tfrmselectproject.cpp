@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
@@ -80,7 +81,8 @@ void TfrmSelectProject::showEvent(QShowEvent *e) {
   if (const QScreen *s = QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - rect().center());
   QDialog::showEvent(e);
-  FormShow();
+  // Once the dialog is on screen, so that an error box comes in front of it.
+  QTimer::singleShot(0, this, &TfrmSelectProject::FormShow);
 }
 
 void TfrmSelectProject::FormShow() {

@@ -44,6 +44,8 @@ void ResetDataSet();
 // a cut-short file) are thrown and stop the step; a missing library, names,
 // game parameter or palette file is not an error.
 void LoadGameLibrary(const QString &folder);
+// The same with the value definitions read from `defFile` (zq7tool --def).
+void LoadGameLibrary(const QString &folder, const QString &defFile);
 void LoadProjectDefs(const QString &folder);
 void ScanMaps(const QString &folder);
 

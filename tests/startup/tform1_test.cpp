@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -153,15 +154,25 @@ TEST_F(MainWindow, BothViewKeepsAtLeastThirtyPixelsAndRemembersTheSplitter) {
   form.show();
   form.TabSet1->setCurrentIndex(2);
   EXPECT_EQ(form.Splitter4->sizes().value(0), 30);
-  form.Splitter4->setSizes({200, form.Splitter4->sizes().value(1) + 30 - 200});
-  emit form.Splitter4->splitterMoved(200, 1);
-  EXPECT_EQ(form.FCodeEditHeight, 200);
+  // Drag the handle down, as the user would.
+  QSplitterHandle *handle = form.Splitter4->handle(1);
+  const QPointF at(handle->width() / 2.0, handle->height() / 2.0);
+  auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, local, handle->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
+  };
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  send(QEvent::MouseMove, at + QPointF(0, 170), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPointF(0, 170), Qt::NoButton);
+  const int dragged = form.Panel10->height();
+  EXPECT_GT(dragged, 150);
+  EXPECT_EQ(form.FCodeEditHeight, dragged);
   form.TabSet1->setCurrentIndex(0);
   EXPECT_FALSE(form.Panel11->isVisible());
   form.TabSet1->setCurrentIndex(1);
   EXPECT_FALSE(form.Panel10->isVisible());
   form.TabSet1->setCurrentIndex(2);
-  EXPECT_EQ(form.Splitter4->sizes().value(0), 200);
+  EXPECT_EQ(form.Splitter4->sizes().value(0), dragged);
 }
 
 TEST_F(MainWindow, WindowsAreCreatedWithTheirCaptions) {

@@ -1,0 +1,157 @@
+// Which files make up the data set, in which order they are loaded and saved.
+#include <QDir>
+#include <QFileInfo>
+#include <limits>
+
+#include "dataset.h"
+#include "defs/startupglobals.h"
+#include "defs/valuedefs.h"
+#include "platform/textcodec.h"
+
+namespace {
+
+// Library file names in load and save order.
+const char *const WallsFile = "walls.zq7";
+const char *const ItemsFile = "items.zq7";
+const char *const FloorsFile = "floors.zq7";
+const char *const CeilingsFile = "ceilings.zq7";
+const char *const ObjectsFile = "objects.zq7";
+const char *const MonstersFile = "monsters.zq7";
+const char *const NPCsFile = "npcs.zq7";
+
+template <class L>
+L &Ensure(std::unique_ptr<L> &list) {
+  if (!list) list = std::make_unique<L>();
+  return *list;
+}
+
+// A library that was never loaded is saved as an empty one, so a new project's
+// first save still writes every file.
+template <class L>
+void SaveLibrary(std::unique_ptr<L> &list, const QString &fileName) {
+  if (list) {
+    list->SaveToFile(fileName, false);
+  } else {
+    L empty;
+    empty.SaveToFile(fileName, false);
+  }
+}
+
+}  // namespace
+
+void LoadGameLibrary(const QString &folder, const QString &defFile) {
+  ValList = std::make_unique<TValList>(defFile.isEmpty() ? ProgramDir() + "zq7game.def" : defFile);
+  // Each list is in place before it reads, so an error keeps what was read before it.
+  Walls = std::make_unique<TWalls>();
+  ItemDefs = std::make_unique<TItemsDef>();
+  Floors = std::make_unique<TFloors>();
+  Ceilings = std::make_unique<TCeilings>();
+  Objects = std::make_unique<TObjects>();
+  MonsterDefs = std::make_unique<TMonstersDef>();
+  NPCDefs = std::make_unique<TNPCsDef>();
+  Walls->LoadFromFile(folder + WallsFile, false);
+  ItemDefs->LoadFromFile(folder + ItemsFile, false);
+  Floors->LoadFromFile(folder + FloorsFile, false);
+  Ceilings->LoadFromFile(folder + CeilingsFile, false);
+  Objects->LoadFromFile(folder + ObjectsFile, false);
+  MonsterDefs->LoadFromFile(folder + MonstersFile, false);
+  NPCDefs->LoadFromFile(folder + NPCsFile, false);
+  KindLists[0] = ItemDefs.get();
+  KindLists[1] = MonsterDefs.get();
+  KindLists[2] = Walls.get();
+  KindLists[3] = Floors.get();
+  KindLists[4] = Ceilings.get();
+  KindLists[5] = NPCDefs.get();
+  GameNames = TParList::CreateFromFile(folder + "names.zq7", "names");
+  // A library-only start saves the palette file of this folder: read it first,
+  // or the save would turn its user colours black.
+  if (!LoadingShared) LoadMapColors(folder + "mapColors.zq7");
+}
+
+void LoadGameLibrary(const QString &folder) { LoadGameLibrary(folder, QString()); }
+
+void LoadProjectDefs(const QString &folder) {
+  LoadingShared = false;
+  Ensure(Walls).LoadFromFile(folder + WallsFile, false);
+  Ensure(ItemDefs).LoadFromFile(folder + ItemsFile, false);
+  Ensure(Floors).LoadFromFile(folder + FloorsFile, false);
+  Ensure(Ceilings).LoadFromFile(folder + CeilingsFile, false);
+  Ensure(Objects).LoadFromFile(folder + ObjectsFile, false);
+  Ensure(MonsterDefs).LoadFromFile(folder + MonstersFile, false);
+  Ensure(NPCDefs).LoadFromFile(folder + NPCsFile, false);
+  ProjectNames = TParList::CreateFromFile(folder + "names.zq7", "names");
+  GameParams = TParList::CreateFromFile(folder + "game.zq7", "game params");
+  LoadMapColors(folder + "mapColors.zq7");
+}
+
+void SaveDefs(const QString &folder) {
+  LoadingShared = false;
+  SaveLibrary(Walls, folder + WallsFile);
+  SaveLibrary(ItemDefs, folder + ItemsFile);
+  SaveLibrary(Floors, folder + FloorsFile);
+  SaveLibrary(Ceilings, folder + CeilingsFile);
+  SaveLibrary(Objects, folder + ObjectsFile);
+  SaveLibrary(MonsterDefs, folder + MonstersFile);
+  SaveLibrary(NPCDefs, folder + NPCsFile);
+  if (folder != DataDir + "def/") {
+    if (ProjectNames) ProjectNames->SaveToFile(folder + "names.zq7", false);
+  } else if (GameNames) {
+    GameNames->SaveToFile(folder + "names.zq7", false);
+  }
+  if (GameParams) GameParams->SaveToFile(folder + "game.zq7", false);
+  SaveMapColors(folder + "mapColors.zq7");
+}
+
+void LoadMapColors(const QString &fileName) {
+  for (int i = 0; i < FirstUserColor; ++i) MapPalette[size_t(i)] = FixedColors[size_t(i)];
+  if (!QFileInfo(fileName).isFile()) return;
+  TZQFileStream stream(fileName, fmOpenRead);
+  try {
+    for (int i = FirstUserColor; i < PaletteSize && !stream.AtEnd(); ++i) {
+      const int64_t r = TokenToInt(stream.ReadToken());
+      const int64_t g = TokenToInt(stream.ReadToken());
+      const int64_t b = TokenToInt(stream.ReadToken());
+      MapPalette[size_t(i)] = uint32_t(r + 256 * g + 65536 * b);
+    }
+  } catch (const EConvertError &e) {
+    throw EConvertError(std::string(e.what()) + ": " + FileNameToBytes(fileName));
+  }
+}
+
+void SaveMapColors(const QString &fileName) {
+  TZQFileStream stream(fileName, fmCreate);
+  for (int i = FirstUserColor; i < PaletteSize; ++i) {
+    const uint32_t v = MapPalette[size_t(i)];
+    stream.WriteToken(std::to_string(v & 0xFF));
+    stream.WriteToken(std::to_string((v >> 8) & 0xFF));
+    stream.WriteToken(std::to_string((v >> 16) & 0xFF));
+    stream.WriteWord(0x0D0A);
+  }
+  stream.WriteToken(std::string());
+  stream.Commit();
+}
+
+int TokenToInt(const std::string &text) {
+  size_t b = 0, e = text.size();
+  while (b < e && uint8_t(text[b]) <= 32) ++b;
+  while (e > b && uint8_t(text[e - 1]) <= 32) --e;
+  if (b == e) return 0;
+  const std::string t = text.substr(b, e - b);
+  size_t i = 0;
+  bool negative = false;
+  if (t[0] == '+' || t[0] == '-') {
+    negative = t[0] == '-';
+    i = 1;
+  }
+  if (i == t.size()) throw EConvertError("'" + t + "' is not a valid integer value");
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') throw EConvertError("'" + t + "' is not a valid integer value");
+    v = v * 10 + (t[i] - '0');
+    if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+      throw EConvertError("'" + t + "' is not a valid integer value");
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int32_t>::max()) throw EConvertError("'" + t + "' is not a valid integer value");
+  return int(v);
+}
