@@ -266,7 +266,7 @@ TEST_F(CodeEditTest, RenamingEmptiesTheOldRowAndFillsTheNewOne) {
   EXPECT_EQ(Text(), "say('kept')");
 }
 
-TEST_F(CodeEditTest, AddingAskesForAFreshNameAndSelectsTheNewEvent) {
+TEST_F(CodeEditTest, AddingAsksForAFreshNameAndSelectsTheNewEvent) {
   form->OpenEvents(&element, &element.Events, "onUse");
   Type("say('edited')");
   {
