@@ -1,12 +1,18 @@
 #include "codeeditlinks.h"
 
 #include "editor/script/tform3.h"
+#include "editor/script/tfrmparamedit.h"
 #include "editor/startup/editorwindows.h"
 #include "editor/world/dataset.h"
+#include "editor/world/tlisteditem.h"
 
 TCodeEditLinks TCodeEditLinks::Defaults() {
   TCodeEditLinks l;
-  l.EventsOf = [](TBasicItem *) -> TParList * { return nullptr; };
+  // Library elements and maps are listed items: their events are their own list.
+  l.EventsOf = [](TBasicItem *element) -> TParList * {
+    auto *item = dynamic_cast<TListedItem *>(element);
+    return item ? item->Events.get() : nullptr;
+  };
   l.GlobalNames = []() -> TParList * { return ::GameNames.get(); };
   l.ProjectNames = []() -> TParList * { return ::ProjectNames.get(); };
   l.FunctionNames = [] {
@@ -18,7 +24,10 @@ TCodeEditLinks TCodeEditLinks::Defaults() {
   l.ShowHelpFor = [](const QString &word) {
     if (Form3) Form3->ShowHelpFor(word);
   };
-  l.EditList = [](const QString &, TParList &, const std::string &) {};
+  // Every caller shows the value column and hides the group field.
+  l.EditList = [](const QString &caption, TParList &list, const std::string &startName) {
+    if (frmParamEdit) frmParamEdit->EditList(caption, list, startName, true, false);
+  };
   l.PositionSuffix = [] { return std::string(); };
   return l;
 }

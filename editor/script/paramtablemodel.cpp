@@ -49,7 +49,8 @@ bool TParamTableModel::setData(const QModelIndex &index, const QVariant &value, 
   const std::string &old = index.column() == ColName ? shown.name : shown.value;
   // An untouched cell keeps its bytes.
   if (ToDisplay(old) == text) return true;
-  if (FTable.RecNo() != index.row() && !FTable.SetRecNo(index.row())) return false;
+  // The grid edits the table's current row only; moving is the dialog's job.
+  if (FTable.RecNo() != index.row()) return false;
   if (!FTable.Editing()) FTable.Edit();
   const std::string bytes = FromDisplay(text);
   if (index.column() == ColName)

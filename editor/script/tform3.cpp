@@ -189,7 +189,6 @@ void TForm3::ReadGeometry(const RegistryStore &store) {
   const int t = store.ReadInteger(kSection, "top", 10);
   resize(w, h);
   move(l, t);
-  FGeometryRead = true;
 }
 
 void TForm3::WriteGeometry(RegistryStore &store) const {
@@ -219,6 +218,9 @@ void TForm3::LoadCatalogue(const QString &folder) {
     TreeView1->setUpdatesEnabled(true);
     throw;
   }
+  // One shared icon of each kind, however many nodes.
+  const QIcon classIcons[2] = {NodeIcon(ImgClassEmpty), NodeIcon(ImgClass)};
+  const QIcon functionIcon = FunctionIcon();
   for (const TCataloguePage &page : FCatalogue.Pages()) {
     // Each page goes before the ones read earlier, so the tree lists the pages
     // in the reverse of the listing order.
@@ -228,7 +230,7 @@ void TForm3::LoadCatalogue(const QString &folder) {
     const int image = page.HasFunctions() ? ImgClass : ImgClassEmpty;
     classNode->setData(0, ImageRole, image);
     classNode->setData(0, SelectedImageRole, image);
-    classNode->setIcon(0, NodeIcon(image));
+    classNode->setIcon(0, classIcons[image]);
     for (int e : page.Entries) {
       const TCatalogueEntry &entry = FCatalogue.Entries()[size_t(e)];
       auto *fn = new QTreeWidgetItem(classNode);
@@ -236,7 +238,7 @@ void TForm3::LoadCatalogue(const QString &folder) {
       fn->setData(0, EntryRole, entry.Number);
       fn->setData(0, ImageRole, ImgFunction);
       fn->setData(0, SelectedImageRole, ImgFunctionSelected);
-      fn->setIcon(0, FunctionIcon());
+      fn->setIcon(0, functionIcon);
       QString tip = ToDisplay(entry.Name) + ToDisplay(entry.Params.empty() ? std::string("()") : entry.Params);
       if (!entry.Returns.empty())
         tip += ": " + ToDisplay(entry.Returns[0] == '#' ? entry.Returns.substr(1) : entry.Returns);
@@ -470,12 +472,15 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event) {
   if (watched == HTMLViewer1 && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     Edit1->setFocus(Qt::ShortcutFocusReason);
-    Edit1->selectAll();
-    // Typing in the page starts a search with what was typed.
+    // Typing in the page starts a search with what was typed; other keys still
+    // act on the page (scrolling, copying) on their way to the search box.
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      Edit1->selectAll();
       Edit1->insert(text);
-    return true;
+      return true;
+    }
+    return false;
   }
   return QWidget::eventFilter(watched, event);
 }

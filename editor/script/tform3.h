@@ -101,5 +101,4 @@ private:
   TFunctionCatalogue FCatalogue;
   QUrl FSource;  // the page shown, with its anchor
   bool FTreeChoice = false;  // a tree choice records its history entry itself
-  bool FGeometryRead = false;
 };

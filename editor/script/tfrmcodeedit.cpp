@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPixmap>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -168,6 +169,16 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   hint->addWidget(Image1);
   hint->addWidget(Image3, 1);
   hint->addWidget(Image2);
+  Panel6->setAutoFillBackground(true);
+  Panel6->setBackgroundRole(QPalette::ToolTipBase);
+  Panel6->setForegroundRole(QPalette::ToolTipText);
+  {
+    // The hint text is painted onto this picture, as wide as any hint gets.
+    QPixmap picture(800, Panel6->height());
+    picture.fill(Panel6->palette().color(QPalette::ToolTipBase));
+    Image3->setPixmap(picture);
+    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
   Panel6->hide();
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

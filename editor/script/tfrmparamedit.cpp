@@ -135,7 +135,8 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
 
   // The lower panel's editors write into the table's edit buffer, as data-aware controls do.
   connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
-    TypeInto(DBEdit1, [&] { tblMain.SetName(FromDisplay(text)); });
+    // The edit counts characters, the field bytes.
+    TypeInto(DBEdit1, [&] { tblMain.SetName(TPropertiesTable::CutToField(FromDisplay(text), TPropertiesTable::NameSize)); });
   });
   connect(DBEdit1, &QLineEdit::returnPressed, this, [this] { SpeedButton1Click(); });
   connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -164,8 +165,7 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
   connect(XDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {
             if (FGridSync || !current.isValid() || current.row() == tblMain.RecNo()) return;
-            // A refused post keeps the table, and so the grid, on the row.
-            if (!tblMain.SetRecNo(current.row())) SelectCurrentRowInGrid();
+            GridMoveTo(current.row());
           });
   tblMain.OnAfterPost = [this](TPropertiesTable &) { tblMainAfterPost(); };
 
@@ -223,6 +223,24 @@ void TfrmParamEdit::SelectCurrentRowInGrid() {
     XDBGrid1->selectionModel()->clear();
   }
   FGridSync = false;
+}
+
+void TfrmParamEdit::GridMoveTo(int row) {
+  if (tblMain.Editing()) {
+    // Posting may sort the rows again or remove the row: the clicked row is
+    // found again by its contents afterwards.
+    const TTableRow target = tblMain.ShownRow(row);
+    if (!tblMain.Post()) {
+      SelectCurrentRowInGrid();
+      return;
+    }
+    row = -1;
+    for (int i = 0; i < tblMain.RecordCount() && row < 0; ++i) {
+      const TTableRow &r = tblMain.VisibleRow(i);
+      if (r.name == target.name && r.value == target.value && r.grp == target.grp) row = i;
+    }
+  }
+  if (row < 0 || !tblMain.SetRecNo(row)) SelectCurrentRowInGrid();
 }
 
 void TfrmParamEdit::UpdateButtons() {

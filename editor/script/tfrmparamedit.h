@@ -88,6 +88,7 @@ private:
   void ShowCurrentRow();
   void SelectCurrentRowInGrid();
   void UpdateButtons();
+  void GridMoveTo(int row);
   void TypeInto(QWidget *editor, const std::function<void()> &write);
 
   bool FFilling = false;   // the table is being filled or read back: no row checks

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QFrame>
+#include <QMimeData>
 #include <QSplitter>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include "editor/defs/propertiestable.h"
 #include "editor/script/codeeditsource.h"
 #include "editor/script/tfrmcodeedit.h"
+#include "editor/world/elementkinds.h"
+#include "editor/script/tform3.h"
+#include "editor/startup/editorwindows.h"
+#include <QLineEdit>
 #include "platform/registrystore.h"
 
 namespace {
@@ -112,6 +117,15 @@ TEST_F(CodeEditTest, OpeningAMissingEventAddsItEmptyAndSelectsIt) {
   // An empty name picks the first event.
   form->OpenEvents(&element, &element.Events, "");
   EXPECT_EQ(form->CurrentEventName, "onUse");
+}
+
+TEST_F(CodeEditTest, ADraggedEventCarriesItsName) {
+  form->OpenEvents(&element, &element.Events, "onUse");
+  EXPECT_TRUE(form->ComboBox2->dragEnabled());
+  const QModelIndex row = form->ComboBox2->model()->index(1, 0);
+  std::unique_ptr<QMimeData> data(form->ComboBox2->model()->mimeData({row}));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->text(), "onStep[2,5]");
 }
 
 TEST_F(CodeEditTest, StoreCodeWritesTheExistingEventAndAppendsANewOne) {
@@ -262,7 +276,7 @@ TEST_F(CodeEditTest, RenamingEmptiesTheOldRowAndFillsTheNewOne) {
   EXPECT_EQ(Text(), "say('kept')");
 }
 
-TEST_F(CodeEditTest, AddingAskesForAFreshNameAndSelectsTheNewEvent) {
+TEST_F(CodeEditTest, AddingAsksForAFreshNameAndSelectsTheNewEvent) {
   form->OpenEvents(&element, &element.Events, "onUse");
   Type("say('edited')");
   {
@@ -500,6 +514,63 @@ TEST_F(CodeEditTest, GeometriesAreWrittenAtTheEndAndReadAtCreation) {
   QWidget help;
   again.SetHelpWindow(&help);
   EXPECT_EQ(help.height(), 432);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodeEditElementTest, AnElementsOwnEventsAreOpenedAndMirrored) {
+  TempRegistry registry;
+  TfrmCodeEdit form;  // the editor's own links: elements reach their events themselves
+  TWall wall("wallDef", nullptr);
+  wall.Name = "door";
+  wall.Events->SetValue("onUse", "open()");
+  TPropertiesTable table;
+  table.AppendRecord("onUse", "open()");
+  form.MirrorTable = &table;
+  EXPECT_EQ(form.OpenElementEvent(&wall, "onuse"), "open()");
+  EXPECT_EQ(form.CurrentEvents, wall.Events.get());
+  EXPECT_EQ(form.TableRowName(), "onUse");
+  form.MemoEx1->setPlainText("close()");
+  form.OpenElementEvent(&wall, "onLook");  // stores the shown event first
+  EXPECT_EQ(wall.Events->GetValue("onUse"), "close()");
+  EXPECT_EQ(table.StoredRow(0).value, "close()");
+  EXPECT_EQ(wall.Events->Count(), 2);
+  // Something that is no element has no event list of its own.
+  TBasicItem plain;
+  EXPECT_EQ(form.OpenElementEvent(&plain, "onUse"), "");
+  EXPECT_EQ(form.ComboBox2->count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The running editor's help window answers context help and supplies the
+// function names that the editor colours.
+TEST(CodeEditHelpTest, ContextHelpOpensTheHelpWindowAtTheWord) {
+  TempRegistry registry;
+  TForm3 help;
+  help.LoadCatalogue(SampleGameDir() + "zq7lang");
+  TForm3 *const saved = Form3;
+  Form3 = &help;
+  {
+    TfrmCodeEdit form;
+    QWidget panel;
+    form.DockInto(&panel);
+    EXPECT_TRUE(form.MemoEx1->Tokenizer().FunctionNames().contains("getHealth"));
+    form.MemoEx1->setPlainText("x = player().getHealth();");
+    QTextCursor c = form.MemoEx1->textCursor();
+    c.setPosition(17);
+    form.MemoEx1->setTextCursor(c);
+    form.ToolButton1->click();
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_EQ(help.Edit1->text(), "getHealth");
+    const std::string page = help.Catalogue().Find("getHealth")->ClassName + ".class.html";
+    EXPECT_TRUE(help.CurrentFile().endsWith(QString::fromStdString(page))) << help.CurrentFile().toStdString();
+  }
+  Form3 = saved;
 }
 
 }  // namespace

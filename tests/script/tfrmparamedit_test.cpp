@@ -177,6 +177,11 @@ TEST_F(ParamEdit, TheGridEditsTheTable) {
     ASSERT_EQ(m->rowCount(), 4);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(m->data(m->index(1, 1)).toString(), "120");
+    // Only the current row is edited in place.
+    F.XDBGrid1->setCurrentIndex(m->index(0, 0));
+    EXPECT_FALSE(m->setData(m->index(1, 1), "250"));
+    F.XDBGrid1->setCurrentIndex(m->index(1, 1));
+    EXPECT_EQ(F.tblMain.Name(), "Gold");
     EXPECT_TRUE(m->setData(m->index(1, 1), "250"));
     EXPECT_EQ(F.DBMemo1->toPlainText(), "250");
     EXPECT_TRUE(F.tblMain.Editing());
@@ -187,6 +192,32 @@ TEST_F(ParamEdit, TheGridEditsTheTable) {
   });
   F.EditList("Game parameters", FList, "", true, false);
   EXPECT_EQ(FList.GetValue("Gold"), "250");
+}
+
+TEST_F(ParamEdit, MovingInTheGridPostsAndLandsOnTheClickedRow) {
+  FDialogs->ExpectMessage(DialogService::Ok, "Field name must have a value!");
+  RunModal(F, [&] {
+    QAbstractItemModel *m = F.XDBGrid1->model();
+    // Renaming "door" to "zebra" sorts it to the end; the click on "Gold" still lands on "Gold".
+    F.DBEdit1->selectAll();
+    F.DBEdit1->insert("zebra");
+    F.XDBGrid1->setCurrentIndex(m->index(1, 0));
+    EXPECT_EQ(F.tblMain.Name(), "Gold");
+    EXPECT_EQ(F.XDBGrid1->currentIndex().row(), F.tblMain.RecNo());
+    EXPECT_EQ(TableNames(F.tblMain), (std::vector<std::string>{"Gold", "torchLight", "welcome", "zebra"}));
+    // A row whose name was cleared disappears when the grid moves on, and the
+    // click on the last row lands there although the rows moved up.
+    F.DBEdit1->selectAll();
+    F.DBEdit1->del();
+    EXPECT_TRUE(F.tblMain.Editing());
+    F.XDBGrid1->setCurrentIndex(m->index(3, 0));
+    EXPECT_EQ(F.tblMain.RecordCount(), 3);
+    EXPECT_EQ(F.tblMain.Name(), "zebra");
+    EXPECT_EQ(F.XDBGrid1->currentIndex().row(), 2);
+  });
+  F.EditList("Names list", FList, "door", true, false);
+  EXPECT_EQ(FList.Count(), 3);
+  EXPECT_EQ(FList.GetValue("zebra"), "The door is locked.");
 }
 
 TEST(ParamEditGeometry, EachCaptionKeepsItsOwn) {

@@ -25,11 +25,14 @@ std::string beforeTag(std::string_view t) {
 }
 
 std::string returnText(std::string_view rest) {
-  const size_t a = rest.find(kReturns);
-  const size_t b = rest.find(kFunctionAnchor);
   // Only a Returns section that another function anchor closes counts; this is
   // how the pages have always been read, so the last function of a page has none.
-  if (a == std::string_view::npos || b == std::string_view::npos || b <= a) return std::string();
+  // The marker is looked for before that anchor only: a page without Returns
+  // sections would otherwise be scanned to its end once per function.
+  const size_t b = rest.find(kFunctionAnchor);
+  if (b == std::string_view::npos) return std::string();
+  const size_t a = rest.substr(0, b).find(kReturns);
+  if (a == std::string_view::npos) return std::string();
   std::string_view r = rest.substr(a + kReturns.size(), b - a - kReturns.size());
   const size_t link = r.find(kLinkOpener);
   const size_t close = r.find("</");
