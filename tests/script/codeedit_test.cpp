@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QFrame>
+#include <QMimeData>
 #include <QSplitter>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -116,6 +117,15 @@ TEST_F(CodeEditTest, OpeningAMissingEventAddsItEmptyAndSelectsIt) {
   // An empty name picks the first event.
   form->OpenEvents(&element, &element.Events, "");
   EXPECT_EQ(form->CurrentEventName, "onUse");
+}
+
+TEST_F(CodeEditTest, ADraggedEventCarriesItsName) {
+  form->OpenEvents(&element, &element.Events, "onUse");
+  EXPECT_TRUE(form->ComboBox2->dragEnabled());
+  const QModelIndex row = form->ComboBox2->model()->index(1, 0);
+  std::unique_ptr<QMimeData> data(form->ComboBox2->model()->mimeData({row}));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->text(), "onStep[2,5]");
 }
 
 TEST_F(CodeEditTest, StoreCodeWritesTheExistingEventAndAppendsANewOne) {
@@ -266,7 +276,7 @@ TEST_F(CodeEditTest, RenamingEmptiesTheOldRowAndFillsTheNewOne) {
   EXPECT_EQ(Text(), "say('kept')");
 }
 
-TEST_F(CodeEditTest, AddingAskesForAFreshNameAndSelectsTheNewEvent) {
+TEST_F(CodeEditTest, AddingAsksForAFreshNameAndSelectsTheNewEvent) {
   form->OpenEvents(&element, &element.Events, "onUse");
   Type("say('edited')");
   {

@@ -285,8 +285,11 @@ TEST(SampleHelpPages, DocumentTheScriptLanguage) {
   for (const TCataloguePage &p : cat.Pages()) classes.insert(p.ClassName);
   for (int i = 0; i < cat.Count(); ++i) {
     const TCatalogueEntry &e = cat.At(i);
-    EXPECT_EQ(e.Params.substr(0, 1), "(") << e.ClassName << "." << e.Name;
-    EXPECT_EQ(e.Params.back(), ')') << e.ClassName << "." << e.Name;
+    // Objects and values are written without brackets; functions show theirs.
+    if (!e.Params.empty()) {
+      EXPECT_EQ(e.Params.front(), '(') << e.ClassName << "." << e.Name;
+      EXPECT_EQ(e.Params.back(), ')') << e.ClassName << "." << e.Name;
+    }
     if (!e.Returns.empty() && e.Returns[0] == '#') {
       classReturn = true;
       EXPECT_TRUE(classes.count(e.Returns.substr(1))) << e.Returns;
@@ -298,8 +301,16 @@ TEST(SampleHelpPages, DocumentTheScriptLanguage) {
   EXPECT_TRUE(plainReturn);
   EXPECT_TRUE(classReturn);
   EXPECT_TRUE(sharedName);
-  ASSERT_NE(cat.Find("player"), nullptr);
-  EXPECT_EQ(cat.Find("player")->Returns, "#Player");
+  // The objects the sample events start from lead to their classes.
+  for (const char *object : {"player", "game", "map", "self", "names", "npc"}) {
+    const TCatalogueEntry *e = cat.Find(object);
+    ASSERT_NE(e, nullptr) << object;
+    EXPECT_EQ(e->ClassName, "index");
+    EXPECT_TRUE(e->Params.empty()) << object;
+    ASSERT_FALSE(e->Returns.empty()) << object;
+    EXPECT_EQ(e->Returns[0], '#') << object;
+    EXPECT_TRUE(classes.count(e->Returns.substr(1))) << object;
+  }
 }
 
 }  // namespace
