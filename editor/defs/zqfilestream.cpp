@@ -166,6 +166,20 @@ void TZQFileStream::WriteBytes(const std::string &bytes) {
 }
 
 std::string TZQFileStream::ReadDelimited(uint8_t terminator, bool skipComments) {
+  // Fast path: the whole token lies in the buffer. Without comment skipping the
+  // cleaning is a trim of both ends, so the token is cut out of the buffer once.
+  if (!skipComments && FBufPos < FBufLen) {
+    const char *p = FBuf.data() + FBufPos;
+    const char *end = FBuf.data() + FBufLen;
+    const char *hit = static_cast<const char *>(std::memchr(p, terminator, size_t(end - p)));
+    if (hit) {
+      const char *b = p, *e = hit;
+      while (b < e && IsBlank(*b)) ++b;
+      while (e > b && IsBlank(e[-1])) --e;
+      FBufPos = size_t(hit + 1 - FBuf.data());
+      return std::string(b, size_t(e - b));
+    }
+  }
   std::string r;
   // Collect: leading blanks are skipped while nothing has been collected; then
   // everything up to the terminator, found a buffer at a time.
@@ -225,7 +239,7 @@ void TZQFileStream::WriteDelimited(uint8_t terminator, const std::string &text) 
   WriteByte(terminator);
 }
 
-std::string TZQFileStream::ReadCounted() {
+std::string TZQFileStream::ReadCountedSlow() {
   size_t n = ReadByte();
   if (n == LongLengthMarker) n = ReadWord();
   return ReadBytes(n);

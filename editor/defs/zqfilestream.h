@@ -56,7 +56,10 @@ public:
   // Readers only: moves the read position (clamped to 0..Size()).
   void Seek(int64_t position);
 
-  bool AtEnd() const { return Position() >= Size(); }
+  bool AtEnd() const {
+    if (!FWriting) return FBufStart + int64_t(FBufPos) >= FSize;
+    return true;  // a writer is always at its end
+  }
 
   // 0 at the end of the data.
   uint8_t ReadByte() {
@@ -82,7 +85,23 @@ public:
   // text is refused with EFileError rather than written as two tokens.
   void WriteDelimited(uint8_t terminator, const std::string &text);
   std::string ReadCommentedToken() { return ReadDelimited(TokenEnd, true); }
-  std::string ReadCounted();
+  std::string ReadCounted() {
+    // Fast path: length and bytes lie in the buffer.
+    const size_t avail = FBufLen - FBufPos;
+    if (avail >= 3) {
+      const unsigned char *p = reinterpret_cast<const unsigned char *>(FBuf.data()) + FBufPos;
+      size_t n = p[0], head = 1;
+      if (n == LongLengthMarker) {
+        n = size_t(p[1]) + 256 * size_t(p[2]);
+        head = 3;
+      }
+      if (avail >= head + n) {
+        FBufPos += head + n;
+        return std::string(reinterpret_cast<const char *>(p + head), n);
+      }
+    }
+    return ReadCountedSlow();
+  }
   // A text of 65536 bytes or more is a range error (std::out_of_range).
   void WriteCounted(const std::string &text);
 
@@ -96,6 +115,7 @@ public:
 
 private:
   uint8_t ReadByteSlow();
+  std::string ReadCountedSlow();
   bool Refill();
   void FlushOut();
   void CheckWriting() const;

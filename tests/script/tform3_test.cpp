@@ -133,6 +133,29 @@ TEST_F(HelpWindow, FollowingAnAnchorInThePageSelectsItsFunction) {
   EXPECT_EQ(F->History.last(), Path("index.html"));
 }
 
+TEST_F(HelpWindow, AMemberSyncsTheTreeInTreeOrderFromThePageOnwards) {
+  // Tree order: Rock, Quoted (shown), Player (heal, open, last), Chest (open, close).
+  auto follow = [this](const QString &file, const QString &anchor) {
+    QUrl url = QUrl::fromLocalFile(Path(file));
+    url.setFragment(anchor);
+    F->HTMLViewer1->setSource(url);
+  };
+  // The page's own function wins over a later class's function of that name.
+  follow("Player.class.html", "functions.open");
+  EXPECT_EQ(Selected(), "Player/open");
+  // A member the page lacks is looked for in the classes below it.
+  follow("Quoted.class.html", "functions.close");
+  EXPECT_EQ(Selected(), "Chest/close");
+  // ... but never above it: the class node stays selected.
+  follow("Chest.class.html", "functions.heal");
+  EXPECT_EQ(Selected(), "Chest");
+  // A class without functions searches nothing.
+  follow("Rock.class.html", "functions.heal");
+  EXPECT_EQ(Selected(), "Rock");
+  // Syncing opens no page.
+  EXPECT_EQ(F->CurrentFile(), Path("Rock.class.html"));
+}
+
 TEST_F(HelpWindow, AQuotedAnchorIsNotMarked) {
   F->OpenPage(Path("Quoted.class.html#functions.hidden"));
   F->HighlightAnchor("#functions.hidden");
@@ -285,8 +308,11 @@ TEST(SampleHelpPages, DocumentTheScriptLanguage) {
   for (const TCataloguePage &p : cat.Pages()) classes.insert(p.ClassName);
   for (int i = 0; i < cat.Count(); ++i) {
     const TCatalogueEntry &e = cat.At(i);
-    EXPECT_EQ(e.Params.substr(0, 1), "(") << e.ClassName << "." << e.Name;
-    EXPECT_EQ(e.Params.back(), ')') << e.ClassName << "." << e.Name;
+    // Objects and values are written without brackets; functions show theirs.
+    if (!e.Params.empty()) {
+      EXPECT_EQ(e.Params.front(), '(') << e.ClassName << "." << e.Name;
+      EXPECT_EQ(e.Params.back(), ')') << e.ClassName << "." << e.Name;
+    }
     if (!e.Returns.empty() && e.Returns[0] == '#') {
       classReturn = true;
       EXPECT_TRUE(classes.count(e.Returns.substr(1))) << e.Returns;
@@ -298,8 +324,16 @@ TEST(SampleHelpPages, DocumentTheScriptLanguage) {
   EXPECT_TRUE(plainReturn);
   EXPECT_TRUE(classReturn);
   EXPECT_TRUE(sharedName);
-  ASSERT_NE(cat.Find("player"), nullptr);
-  EXPECT_EQ(cat.Find("player")->Returns, "#Player");
+  // The objects the sample events start from lead to their classes.
+  for (const char *object : {"player", "game", "map", "self", "names", "npc"}) {
+    const TCatalogueEntry *e = cat.Find(object);
+    ASSERT_NE(e, nullptr) << object;
+    EXPECT_EQ(e->ClassName, "index");
+    EXPECT_TRUE(e->Params.empty()) << object;
+    ASSERT_FALSE(e->Returns.empty()) << object;
+    EXPECT_EQ(e->Returns[0], '#') << object;
+    EXPECT_TRUE(classes.count(e->Returns.substr(1))) << object;
+  }
 }
 
 }  // namespace
