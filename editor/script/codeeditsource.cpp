@@ -40,11 +40,16 @@ QFont TSourceEdit::EditorFont() {
   return f;
 }
 
-TSyntaxToken TSourceEdit::TokenAt(int pos) const { return FTokenizer.TokenAt(toPlainText(), pos); }
-
-TSyntaxToken TSourceEdit::TokenAtCaret() const {
-  return FTokenizer.TokenAtCaret(toPlainText(), textCursor().position());
+QString TSourceEdit::Text() const {
+  QString text = document()->toRawText();
+  for (QChar &c : text)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+  return text;
 }
+
+TSyntaxToken TSourceEdit::TokenAt(int pos) const { return FTokenizer.TokenAt(Text(), pos); }
+
+TSyntaxToken TSourceEdit::TokenAtCaret() const { return FTokenizer.TokenAtCaret(Text(), textCursor().position()); }
 
 void TSourceEdit::SelectToken(const TSyntaxToken &token) {
   QTextCursor c = textCursor();
@@ -90,7 +95,9 @@ void TSourceEdit::keyPressEvent(QKeyEvent *e) {
     redo();
     return;
   }
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier && !isReadOnly()) {
+  // Shift+Enter too: the plain editor would put a soft line break into the code.
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (mods & ~Qt::ShiftModifier) == 0 &&
+      !isReadOnly()) {
     if (AutoIndentNewLine()) return;
   }
   if (e->text() == QLatin1String("{") && !isReadOnly()) {

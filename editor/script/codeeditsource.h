@@ -19,8 +19,11 @@ public:
   // Colours again after a word list changed.
   void Rehighlight() { FHighlighter->rehighlight(); }
 
-  // Tab size in characters, and the pixels that makes with the editor's font.
+  // Tab size in characters.
   static constexpr int TabSize = 2;
+  // The text with its line breaks as "\n" and every other character as it
+  // stands (toPlainText would turn non-breaking spaces into blanks).
+  QString Text() const;
   // The syntax token at a 0-based position of the text, and at the caret (the
   // token of the character before it).
   TSyntaxToken TokenAt(int pos) const;

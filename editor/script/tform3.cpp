@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -364,12 +365,14 @@ void TForm3::RecordHistory(bool fromViewer) {
       if (TreeView1->topLevelItem(i)->text(0) == className) classNode = TreeView1->topLevelItem(i);
     if (classNode) {
       select = classNode;
-      if (!member.isEmpty()) {
-        // Only the page's own functions: a node of another class would contradict the page shown.
-        for (int i = 0; i < classNode->childCount(); ++i) {
-          if (classNode->child(i)->text(0) == member) {
+      if (!member.isEmpty() && classNode->childCount() > 0) {
+        // The page's own functions come first in tree order; past them the search
+        // goes on through the classes below, so a member the page lacks still
+        // finds a function of that name.
+        for (QTreeWidgetItemIterator it(classNode->child(0)); *it; ++it) {
+          if ((*it)->text(0) == member) {
             HighlightAnchor('#' + anchor);
-            select = classNode->child(i);
+            select = *it;
             break;
           }
         }

@@ -1,6 +1,7 @@
 #include "tfrmcodeedit.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QFrame>
@@ -263,9 +264,15 @@ void TfrmCodeEdit::LoadCode(const std::string &code) {
   FLoadedBytes = code;
   FCrLf = code.find('\n') == std::string::npos || code.find("\r\n") != std::string::npos;
   QString text = ToDisplay(code);
+  // Code that is no valid UTF-8 is shown byte for byte; edited, it is written
+  // back the same way, so the bytes the designer did not touch stay as they were.
+  FLatin1 = std::any_of(code.begin(), code.end(), [](char ch) { return (unsigned char)ch >= 0x80; }) &&
+            text == QString::fromLatin1(code.data(), qsizetype(code.size()));
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  FLoadedText = text;
   MemoEx1->setPlainText(text);  // also clears the undo and redo history
+  // What the document made of the text, so that unedited code is recognised
+  // whatever the document turned into line breaks.
+  FLoadedText = MemoEx1->Text();
   QTextCursor c = MemoEx1->textCursor();
   c.movePosition(QTextCursor::Start);
   MemoEx1->setTextCursor(c);
@@ -274,10 +281,26 @@ void TfrmCodeEdit::LoadCode(const std::string &code) {
   ToolButton5->setEnabled(false);
 }
 
+std::string TfrmCodeEdit::CodeBytes(const QString &text) const {
+  if (FLatin1) {
+    bool fits = true;
+    for (QChar c : text)
+      if (c.unicode() > 0xFF) {
+        fits = false;
+        break;
+      }
+    if (fits) {
+      const QByteArray b = text.toLatin1();
+      return std::string(b.constData(), size_t(b.size()));
+    }
+  }
+  return FromDisplay(text);
+}
+
 std::string TfrmCodeEdit::EditorCode() const {
-  const QString text = MemoEx1->toPlainText();
+  const QString text = MemoEx1->Text();
   if (text == FLoadedText) return FLoadedBytes;
-  std::string code = FromDisplay(text);
+  std::string code = CodeBytes(text);
   if (!FCrLf) return code;
   // Keep the line breaks of the data files the code came from.
   std::string out;
@@ -428,7 +451,7 @@ void TfrmCodeEdit::ToolButton12Click() {
 }
 
 void TfrmCodeEdit::ToolButton14Click() {
-  if (!HasOpenList() || CurrentEventName.empty()) return;
+  if (!HasOpenList()) return;
   std::string name = CurrentEventName;
   if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name)) RenameCurrentEvent(name);
 }
@@ -456,7 +479,7 @@ void TfrmCodeEdit::ToolButton13Click() {
 // ---------------------------------------------------------------- editor buttons
 
 QString TfrmCodeEdit::WordAtCaret() const {
-  const QString text = MemoEx1->toPlainText();
+  const QString text = MemoEx1->Text();
   int start = MemoEx1->textCursor().position();
   while (start > 0 && IsIdentifierChar(text[start - 1])) --start;
   int end = start;
@@ -469,7 +492,7 @@ void TfrmCodeEdit::ToolButton1Click() {
 }
 
 void TfrmCodeEdit::ToolButton2Click() {
-  QApplication::clipboard()->setText(MemoEx1->toPlainText());
+  QApplication::clipboard()->setText(MemoEx1->Text());
   // Emptied as an edit, so Undo brings the text back.
   QTextCursor c = MemoEx1->textCursor();
   c.select(QTextCursor::Document);
@@ -527,7 +550,7 @@ void TfrmCodeEdit::ToolButton4Click() {
     const bool closed = value.size() >= 2 && value.back() == first;
     value = value.mid(1, value.size() - (closed ? 2 : 1));
   }
-  names->SetValue(name, FromDisplay(value));
+  names->SetValue(name, CodeBytes(value));
   QTextCursor c = MemoEx1->textCursor();
   c.setPosition(token.Start);
   c.setPosition(token.End(), QTextCursor::KeepAnchor);
@@ -585,11 +608,13 @@ void TfrmCodeEdit::DockInto(QWidget *panel) {
 bool TfrmCodeEdit::eventFilter(QObject *watched, QEvent *event) {
   if (watched == ComboBox2 && event->type() == QEvent::KeyPress) {
     auto *k = static_cast<QKeyEvent *>(event);
-    if (k->modifiers() == Qt::NoModifier && k->key() == Qt::Key_Delete) {
+    // The keys of the number block count as well.
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && k->key() == Qt::Key_Delete) {
       ToolButton13Click();
       return true;
     }
-    if (k->modifiers() == Qt::NoModifier && k->key() == Qt::Key_Insert) {
+    if (mods == Qt::NoModifier && k->key() == Qt::Key_Insert) {
       ToolButton12Click();
       return true;
     }

@@ -144,4 +144,7 @@ private:
   std::string FLoadedBytes;    // code as loaded, kept when the text stays the same
   QString FLoadedText;
   bool FCrLf = true;           // line breaks written as CR LF
+  bool FLatin1 = false;        // the loaded code was shown byte for byte
+  // Edited text as model bytes, in the form the loaded code had.
+  std::string CodeBytes(const QString &text) const;
 };

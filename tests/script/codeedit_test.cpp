@@ -182,6 +182,40 @@ TEST_F(CodeEditTest, UneditedCodeKeepsItsBytesAndLineBreaks) {
   EXPECT_EQ(element.Events.GetValue("onTouch"), "a()\nb()\nc()");
 }
 
+struct BytesCase {
+  const char *what;
+  std::string stored;  // the event's code in the data file
+  std::string edited;  // the same after typing "x" at the very end
+};
+
+void PrintTo(const BytesCase &c, std::ostream *os) { *os << c.what; }
+
+class CodeBytesTest : public CodeEditTest, public ::testing::WithParamInterface<BytesCase> {};
+
+// Switching events stores the shown one; code the designer did not touch must
+// come back byte for byte, and an edit must change only what was typed.
+TEST_P(CodeBytesTest, UntouchedBytesSurviveStoring) {
+  const BytesCase &c = GetParam();
+  element.Events.SetValue("onUse", c.stored);
+  form->OpenEvents(&element, &element.Events, "onUse");
+  form->ComboBox2->setCurrentRow(2);  // away and back: stored twice
+  form->ComboBox2->setCurrentRow(0);
+  EXPECT_EQ(element.Events.GetValue("onUse"), c.stored) << c.what;
+  QTextCursor cur = form->MemoEx1->textCursor();
+  cur.movePosition(QTextCursor::End);
+  cur.insertText("x");
+  form->StoreCode();
+  EXPECT_EQ(element.Events.GetValue("onUse"), c.edited) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodeBytesTest,
+    ::testing::Values(
+        BytesCase{"non-breaking space, one byte", "say('a\xA0!')", "say('a\xA0!')x"},
+        BytesCase{"non-breaking space in UTF-8", "say('a\xC2\xA0!')", "say('a\xC2\xA0!')x"},
+        BytesCase{"one-byte accents stay one byte", "say('caf\xE9')\r\nend()", "say('caf\xE9')\r\nend()x"},
+        BytesCase{"a lone carriage return", "a()\rb()", "a()\r\nb()x"}));
+
 struct MirrorCase {
   const char *what;
   const char *suffix;
@@ -290,6 +324,32 @@ TEST_F(CodeEditTest, AddingAsksForAFreshNameAndSelectsTheNewEvent) {
   EXPECT_EQ(Text(), "");
 }
 
+TEST_F(CodeEditTest, RenamingWithNoEventLeftMakesOneOfTheShownText) {
+  TestElement lone;
+  form->OpenEvents(&lone, &lone.Events, "");
+  Type("kept()");
+  ScriptedDialogs dialogs;
+  dialogs->ExpectInput(true, "onOpen");
+  form->ToolButton14->click();
+  EXPECT_EQ(lone.Events.GetValue("onOpen"), "kept()");
+  EXPECT_EQ(ListLines(), QStringList{"onOpen"});
+  EXPECT_EQ(form->CurrentEventName, "onOpen");
+}
+
+TEST_F(CodeEditTest, TheNumberBlockKeysAddAndRemoveToo) {
+  form->OpenEvents(&element, &element.Events, "onUse");
+  {
+    ScriptedDialogs dialogs;
+    dialogs->ExpectInput(true, "onOpen");
+    Key(form->ComboBox2, Qt::Key_Insert, Qt::KeypadModifier);
+  }
+  EXPECT_EQ(form->CurrentEventName, "onOpen");
+  ScriptedDialogs dialogs;
+  dialogs->ExpectMessage(DialogService::Yes);
+  Key(form->ComboBox2, Qt::Key_Delete, Qt::KeypadModifier);
+  EXPECT_EQ(element.Events.IndexOfName("onOpen"), -1);
+}
+
 TEST_F(CodeEditTest, RemovingTheLastEventLeavesAnEmptyListAndEditor) {
   TestElement lone;
   lone.Events.SetValue("onUse", "x()");
@@ -378,6 +438,17 @@ TEST_F(CodeEditTest, ConvertTextToNameTurnsAQuotedLiteralIntoAName) {
   EXPECT_EQ(form->MemoEx1->TokenAt(5).Kind, TTokenKind::Name);
 }
 
+TEST_F(CodeEditTest, ConvertTextToNameOnAStringCutOffAtTheLineEndDropsOnlyTheOpeningQuote) {
+  form->OpenEvents(&element, &element.Events, "onUse");
+  Type("say('Hello there\nnext()");
+  PutCaret(7);
+  ScriptedDialogs dialogs;
+  dialogs->ExpectInput(true, "greeting");
+  form->ToolButton4->click();
+  EXPECT_EQ(projectNames.GetValue("greeting"), "Hello there");
+  EXPECT_EQ(Text(), "say(@greeting\nnext()");
+}
+
 TEST_F(CodeEditTest, ConvertTextToNameOnANameOpensTheNamesEditorThere) {
   projectNames.SetValue("gold", "Gold coins");
   form->OpenEvents(&element, &element.Events, "onUse");
@@ -459,6 +530,17 @@ TEST_F(CodeEditTest, BraceRuleAndAutoIndentAreOneUndoStepEach) {
   PutCaret(2);
   Key(form->MemoEx1, '{');
   EXPECT_EQ(Text(), "  {if (a) ");
+}
+
+TEST_F(CodeEditTest, ShiftEnterBreaksTheLineLikeEnter) {
+  form->OpenEvents(&element, &element.Events, "onOpen");
+  form->MemoEx1->setFocus();
+  Keys(form->MemoEx1, "  a()");
+  Key(form->MemoEx1, Qt::Key_Return, Qt::ShiftModifier);
+  Keys(form->MemoEx1, "b()");
+  form->StoreCode();
+  EXPECT_EQ(element.Events.GetValue("onOpen"), "  a()\r\n  b()");
+  EXPECT_EQ(form->MemoEx1->document()->blockCount(), 2);
 }
 
 TEST_F(CodeEditTest, UndoAndRedoButtonsFollowTheEditor) {

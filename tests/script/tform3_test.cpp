@@ -133,6 +133,29 @@ TEST_F(HelpWindow, FollowingAnAnchorInThePageSelectsItsFunction) {
   EXPECT_EQ(F->History.last(), Path("index.html"));
 }
 
+TEST_F(HelpWindow, AMemberSyncsTheTreeInTreeOrderFromThePageOnwards) {
+  // Tree order: Rock, Quoted (shown), Player (heal, open, last), Chest (open, close).
+  auto follow = [this](const QString &file, const QString &anchor) {
+    QUrl url = QUrl::fromLocalFile(Path(file));
+    url.setFragment(anchor);
+    F->HTMLViewer1->setSource(url);
+  };
+  // The page's own function wins over a later class's function of that name.
+  follow("Player.class.html", "functions.open");
+  EXPECT_EQ(Selected(), "Player/open");
+  // A member the page lacks is looked for in the classes below it.
+  follow("Quoted.class.html", "functions.close");
+  EXPECT_EQ(Selected(), "Chest/close");
+  // ... but never above it: the class node stays selected.
+  follow("Chest.class.html", "functions.heal");
+  EXPECT_EQ(Selected(), "Chest");
+  // A class without functions searches nothing.
+  follow("Rock.class.html", "functions.heal");
+  EXPECT_EQ(Selected(), "Rock");
+  // Syncing opens no page.
+  EXPECT_EQ(F->CurrentFile(), Path("Rock.class.html"));
+}
+
 TEST_F(HelpWindow, AQuotedAnchorIsNotMarked) {
   F->OpenPage(Path("Quoted.class.html#functions.hidden"));
   F->HighlightAnchor("#functions.hidden");
