@@ -12,16 +12,16 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
   int status = -1;
   std::string out, err;
 };
 
-Run Tool(const QStringList &args) {
+ToolRun Tool(const QStringList &args) {
   QProcess p;
   p.start(QStringLiteral(ZQ7_BINARY_DIR "/bin/zq7tool"), args);
   p.waitForFinished(120000);
-  Run r;
+  ToolRun r;
   r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.out = p.readAllStandardOutput().toStdString();
   r.err = p.readAllStandardError().toStdString();
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(WorldToolTest, LibraryListsSharedThenProjectElements) {
-  Run r = Tool({"library", FGame, "quest", "walls"});
+  ToolRun r = Tool({"library", FGame, "quest", "walls"});
   ASSERT_EQ(r.status, 0) << r.err;
   const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array();
   ASSERT_GE(walls.size(), 9);
@@ -88,7 +88,7 @@ TEST_F(WorldToolTest, LibraryListsSharedThenProjectElements) {
 
 TEST_F(WorldToolTest, ResaveChangesNoByte) {
   const auto before = Snapshot(FGame);
-  Run r = Tool({"resave", FGame, "quest"});
+  ToolRun r = Tool({"resave", FGame, "quest"});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto after = Snapshot(FGame);
   EXPECT_EQ(before.size(), after.size());
@@ -105,20 +105,20 @@ TEST_F(WorldToolTest, ResaveOfADamagedProjectWritesNothing) {
   ASSERT_GT(bytes.size(), 100u);
   WriteAllBytes(map, bytes.substr(0, bytes.size() / 2));
   const auto before = Snapshot(FGame);
-  Run r = Tool({"resave", FGame, "quest"});
+  ToolRun r = Tool({"resave", FGame, "quest"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Catacombs.map"), std::string::npos) << r.err;
   EXPECT_TRUE(before == Snapshot(FGame));
 }
 
 TEST_F(WorldToolTest, CheckPassesOnTheSampleAndNamesAWrongValueAndAMissingWall) {
-  Run r = Tool({"check", FGame, "quest"});
+  ToolRun r = Tool({"check", FGame, "quest"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("no problems"), std::string::npos) << r.out;
 
   // A wrong value in the project's game parameters, and a wall removed from the
   // shared library that the maps use.
-  Run lib = Tool({"library", FGame, "walls"});
+  ToolRun lib = Tool({"library", FGame, "walls"});
   const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(lib.out)).array();
   const std::string gone = walls[0].toObject()["name"].toString().toStdString();
   const QString wallsFile = FGame + "/data/def/walls.zq7";
