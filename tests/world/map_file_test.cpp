@@ -1,0 +1,329 @@
+#include "mapfixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/savefile.h"
+
+using MapFile = MapFixture;
+
+// Column 0 uses wall C (library position 2), column 1 wall A (position 0): the
+// name table follows first appearance, not library order.
+TEST_F(MapFile, NameTablesNumberByFirstAppearance) {
+  Fill(*Walls, {"A", "B", "C"});
+  Fill(*Floors, {"F0", "F1"});
+  auto map = TMap::CreateNew("m", Maps.get(), 2, 1);
+  map->CellRef(0, 0).Wall[0] = 3;
+  map->CellRef(0, 0).Wall[2] = 1;
+  map->CellRef(1, 0).Wall[1] = 1;
+  map->CellRef(1, 0).Floor = 2;
+  map->CellRef(1, 0).Orientation = 3;
+  const std::string expected = Bytes(
+      "[02][00]"                 // version, empty header
+      "[02][01]C[01]A"           // walls: C is 1, A is 2
+      "[01][02]F1"               // floors
+      "[00][00]"                 // ceilings, objects
+      "[02][00][01][00]"         // 2 x 1
+      "[02][00][01][00][00][00][00][00]"  // sides 2,3,0,1, floor, ceiling, object, orientation
+      "[00][00][00][02][01][00][00][03]"
+      "[00]"                     // events
+      "[00][00]"                 // items
+      "[05]sizeX[01]2[05]sizeY[01]1[00]"
+      "[00][00]");               // monsters
+  EXPECT_EQ(Save(*map), expected);
+  EXPECT_EQ(MapFileVersion, 2);
+}
+
+TEST_F(MapFile, ValueBeyondItsLibraryIsWrittenAsQuestionMark) {
+  Fill(*Walls, {"A"});
+  auto map = TMap::CreateNew("m", Maps.get(), 1, 1);
+  map->CellRef(0, 0).Wall[3] = 7;
+  const std::string bytes = Save(*map);
+  EXPECT_EQ(bytes.substr(0, 6), Bytes("[02][00][01][01]?[00]"));
+}
+
+TEST_F(MapFile, WriteThenReadReproducesTheMap) {
+  Fill(*Walls, {"W0", "W1", "W2"});
+  Fill(*Floors, {"F0", "F1"});
+  Fill(*Ceilings, {"C0"});
+  Fill(*Objects, {"O0", "O1"});
+  Fill(*ItemDefs, {"Sword", "Key"});
+  Fill(*MonsterDefs, {"Rat"});
+  auto map = TMap::CreateNew("m", Maps.get(), 4, 3);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y) {
+      TMapCell &c = map->CellRef(x, y);
+      c.Wall[(x + y) % 4] = uint8_t(1 + (x + y) % 3);
+      c.Floor = uint8_t(1 + x % 2);
+      c.Ceiling = y == 2 ? 1 : 0;
+      c.Object = x == 3 ? 2 : 0;
+      c.Orientation = uint8_t((x * 3 + y) % 4);
+    }
+  map->AddItem(ItemDefs->Element(1), 1, 2);
+  map->AddItem(ItemDefs->Element(0), 1, 2);
+  TMonster *rat = map->AddMonster(MonsterDefs->Element(0), 2, 0);
+  rat->Params->SetValue("sizeX", "1");
+  map->MapEvents().AddPar("onEnter", "print(1)", "[1,2]");
+  map->MapEvents().AddPar("onOpen", "x = 2\r\ny = 3", "[0,0,2]");
+  map->MapParams().AddPar("dark", "T", "");
+
+  const std::string bytes = Save(*map);
+  auto back = Load(bytes);
+  ASSERT_EQ(back->SizeX, 4);
+  ASSERT_EQ(back->SizeY, 3);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y) {
+      const TMapCell &a = map->Cell(x, y), &b = back->Cell(x, y);
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(a.Wall[s], b.Wall[s]) << x << "," << y;
+      EXPECT_EQ(a.Floor, b.Floor);
+      EXPECT_EQ(a.Ceiling, b.Ceiling);
+      EXPECT_EQ(a.Object, b.Object);
+      EXPECT_EQ(a.Orientation, b.Orientation);
+      EXPECT_EQ(a.ItemCount, b.ItemCount);
+    }
+  EXPECT_EQ(back->Cell(1, 2).ItemCount, 2);
+  ASSERT_EQ(back->Items->Count(), 2);
+  EXPECT_EQ(back->Items->Item(0)->Name, "Key");
+  EXPECT_EQ(back->Items->Item(0)->Def, ItemDefs->Element(1));
+  ASSERT_EQ(back->Monsters->Count(), 1);
+  EXPECT_EQ(back->Monsters->Monster(0)->Name, "Rat");
+  EXPECT_EQ(back->Monsters->Monster(0)->Area, (TArea{2, 0, 3, 0}));
+  EXPECT_EQ(back->Events->GetValue("onOpen[0,0,2]"), "x = 2\r\ny = 3");
+  EXPECT_EQ(back->Params->GetValue("dark"), "T");
+  EXPECT_EQ(back->Params->GetValue("sizeX"), "4");
+  EXPECT_EQ(back->MapParams().OwnerMap, back.get());
+  // And the bytes are stable.
+  EXPECT_EQ(Save(*back), bytes);
+}
+
+TEST_F(MapFile, VersionOneReadsByteSizesAndItemCoordinates) {
+  Fill(*ItemDefs, {"Key"});
+  std::string cells;
+  for (int i = 0; i < 5 * 7; ++i) cells += std::string(8, '\0');
+  const std::string v1 = Bytes("[01][00][00][00][00][00][05][07]") + cells +
+                         Bytes("[00][01][00][02][03][07]itemDef[03]Key[00][00][00][00][00]");
+  auto map = Load(v1);
+  EXPECT_EQ(MapFileVersion, 1);
+  EXPECT_EQ(map->SizeX, 5);
+  EXPECT_EQ(map->SizeY, 7);
+  ASSERT_EQ(map->Items->Count(), 1);
+  EXPECT_EQ(map->Items->Item(0)->X, 2);
+  EXPECT_EQ(map->Items->Item(0)->Y, 3);
+  EXPECT_EQ(map->Cell(2, 3).ItemCount, 1);
+  const std::string v2 = Save(*map);
+  EXPECT_EQ(v2.substr(0, 10), Bytes("[02][00][00][00][00][00][05][00][07][00]"));
+  EXPECT_NE(v2.find(Bytes("[01][00][02][00][03][00][07]itemDef")), std::string::npos);
+  EXPECT_EQ(MapFileVersion, 2);
+}
+
+// A wall the library lacks: "None" is asked once per list and name, and its
+// cells read as empty.
+TEST_F(MapFile, MissingNameIsAskedOnceAndClearsItsCells) {
+  Fill(*Walls, {"Stone"});
+  const std::string file = Bytes("[02][00][02][04]Gone[05]Stone[00][00][00][01][00][01][00]"
+                                 "[01][02][00][00][00][00][00][00]"
+                                 "[00][00][00][00][00][00]");
+  auto first = Load(file);
+  auto second = Load(file);
+  ASSERT_EQ(Asked, std::vector<std::string>{"Wall:Gone"});
+  EXPECT_EQ(first->Cell(0, 0).Wall[2], 0);
+  EXPECT_EQ(first->Cell(0, 0).Wall[3], 1);
+  EXPECT_EQ(second->Cell(0, 0).Wall[2], 0);
+}
+
+TEST_F(MapFile, ChosenReplacementTakesTheMissingNamesPlace) {
+  Fill(*Floors, {"Grass", "Sand"});
+  Answer = 1;
+  const std::string file = Bytes("[02][00][00][01][03]Mud[00][00][01][00][01][00]"
+                                 "[00][00][00][00][01][00][00][00]"
+                                 "[00][00][00][00][00][00]");
+  EXPECT_EQ(Load(file)->Cell(0, 0).Floor, 2);
+}
+
+TEST_F(MapFile, RemovingAnElementRenumbersEveryMap) {
+  for (int m = 0; m < 2; ++m) {
+    auto map = TMap::CreateNew("m" + std::to_string(m), Maps.get(), 8, 1);
+    for (int x = 0; x < 8; ++x) map->CellRef(x, 0).Floor = uint8_t(x);
+    map->CellRef(0, 0).Wall[1] = 4;
+    Maps->Add(std::move(map));
+  }
+  RemoveFromMaps(1, 3);  // the floor at position 3, stored as 4
+  for (int m = 0; m < 2; ++m) {
+    const TMap *map = Maps->Map(m);
+    const int expected[8] = {0, 1, 2, 3, 0, 4, 5, 6};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(map->Cell(x, 0).Floor, expected[x]) << "x " << x;
+    EXPECT_EQ(map->Cell(0, 0).Wall[1], 4);  // other layers untouched
+  }
+}
+
+TEST_F(MapFile, HitTestFindsCellAndSide) {
+  MapZoom = 1;  // c = 13
+  auto map = TMap::CreateNew("m", Maps.get(), 3, 2);
+  struct Case {
+    int px, py;
+    bool hit;
+    int x, y, side;
+  } cases[] = {
+      {6, 1, true, 0, 1, 0},    // top triangle of the top-left cell (row 1 is the top row)
+      {12, 6, true, 0, 1, 1},   // right
+      {6, 12, true, 0, 1, 2},   // bottom
+      {0, 6, true, 0, 1, 3},    // left
+      {0, 0, true, 0, 1, 3},    // the corner pixel belongs to the left triangle
+      {5, 5, true, 0, 1, 3},    // main diagonal, upper half: left
+      {10, 10, true, 0, 1, 2},  // main diagonal, lower half: bottom
+      {8, 5, true, 0, 1, 1},    // other diagonal, upper half: right
+      {3, 10, true, 0, 1, 2},   // other diagonal, lower half: bottom
+      {13, 13, true, 1, 0, 3},  // first pixel of the next cell
+      {39, 26, true, 3, -1, 3}, // far corner: accepted, outside the map
+      {39, 0, true, 3, 1, 3},
+      {40, 0, false, 0, 0, 0},
+      {0, 27, false, 0, 0, 0},
+      {-1, 0, false, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    int x = -9, y = -9, side = -9;
+    ASSERT_EQ(map->HitTest(QPoint(c.px, c.py), x, y, side), c.hit) << c.px << "," << c.py;
+    if (!c.hit) continue;
+    EXPECT_EQ(x, c.x) << c.px << "," << c.py;
+    EXPECT_EQ(y, c.y) << c.px << "," << c.py;
+    EXPECT_EQ(side, c.side) << c.px << "," << c.py;
+  }
+}
+
+TEST_F(MapFile, CellsOutsideAShrunkMapComeBackUntilSaved) {
+  Fill(*Floors, {"F"});
+  auto map = TMap::CreateNew("m", Maps.get(), 10, 2);
+  for (int x = 0; x < 10; ++x) map->CellRef(x, 1).Floor = 1;
+  map->Resize(5, 2);
+  EXPECT_EQ(map->Params->GetValue("sizeX"), "5");
+  map->Resize(10, 2);
+  EXPECT_EQ(map->Cell(9, 1).Floor, 1);
+
+  map->Resize(5, 2);
+  auto back = Load(Save(*map));
+  back->Resize(10, 2);
+  EXPECT_EQ(back->Cell(4, 1).Floor, 1);
+  EXPECT_EQ(back->Cell(5, 1).Floor, 0);
+  EXPECT_THROW(back->Resize(0, 3), std::out_of_range);
+  EXPECT_THROW(back->Resize(257, 3), std::out_of_range);
+}
+
+TEST_F(MapFile, SmallMapsDoNotHoldAWholeGrid) {
+  auto map = TMap::CreateNew("m", Maps.get(), 10, 10);
+  map->CellRef(9, 9).Floor = 1;
+  EXPECT_LE(map->Cells.MemoryBytes(), 10u * 10u * sizeof(TMapCell));
+  auto back = Load(Save(*map));
+  EXPECT_LE(back->Cells.MemoryBytes(), 10u * 10u * sizeof(TMapCell));
+}
+
+TEST_F(MapFile, ElementBeyondPosition254IsRefusedNotWrapped) {
+  auto map = TMap::CreateNew("m", Maps.get(), 2, 2);
+  map->CursorX = 1;
+  map->SetCursorCellElement(mlFloor, 254);
+  EXPECT_EQ(map->Cell(1, 0).Floor, 255);
+  EXPECT_THROW(map->SetCursorCellElement(mlFloor, 255), std::out_of_range);
+  EXPECT_EQ(map->Cell(1, 0).Floor, 255);
+  map->SetCursorCellElement(mlFloor, -1);
+  EXPECT_EQ(map->Cell(1, 0).Floor, 0);
+
+  // A name resolving to position 255 cannot be read into a cell.
+  for (int i = 0; i < 256; ++i) Floors->Add(Floors->NewItem())->Name = "F" + std::to_string(i);
+  const std::string file = Bytes("[02][00][00][01][04]F255[00][00][01][00][01][00]"
+                                 "[00][00][00][00][01][00][00][00][00][00][00][00][00][00]");
+  EXPECT_THROW(Load(file), EFileError);
+}
+
+TEST_F(MapFile, CursorCellByteAndOrientation) {
+  auto map = TMap::CreateNew("m", Maps.get(), 3, 3);
+  map->CursorX = 2;
+  map->CursorY = 1;
+  map->CursorSide = 3;
+  *map->CursorCellByte(mlWall) = 5;
+  *map->CursorCellByte(mlObject) = 2;
+  EXPECT_EQ(map->Cell(2, 1).Wall[3], 5);
+  EXPECT_EQ(map->Cell(2, 1).Object, 2);
+  EXPECT_EQ(map->CursorCellByte(0), nullptr);
+  EXPECT_EQ(map->CursorCellByte(5), nullptr);
+  EXPECT_TRUE(map->ParamChanged("#orientation", "7"));
+  EXPECT_EQ(map->Cell(2, 1).Orientation, 3);
+  EXPECT_THROW(map->ParamChanged("#orientation", "north"), EConvertError);
+  EXPECT_EQ(map->Cell(2, 1).Orientation, 3);
+  EXPECT_FALSE(map->ParamChanged("sizeX", "4"));
+}
+
+// Every cut of a valid file, and files announcing more than they hold, end with
+// an error naming the file; nothing is read past the end.
+TEST_F(MapFile, DamagedFilesEndWithAnErrorNamingTheFile) {
+  Fill(*Walls, {"W"});
+  Fill(*ItemDefs, {"Key"});
+  Fill(*MonsterDefs, {"Rat"});
+  auto map = TMap::CreateNew("m", Maps.get(), 3, 2);
+  map->CellRef(1, 1).Wall[0] = 1;
+  map->AddItem(ItemDefs->Element(0), 2, 1);
+  map->AddMonster(MonsterDefs->Element(0), 0, 0);
+  map->MapEvents().AddPar("onEnter", "go()", "");
+  const std::string good = Save(*map);
+  const QString path = Dir.filePath("cut.map");
+  for (size_t n = 0; n < good.size(); ++n) {
+    WriteAllBytes(path, good.substr(0, n));
+    TMap m(Maps.get());
+    try {
+      m.LoadFromFile(path);
+      ADD_FAILURE() << "no error for a file cut at " << n;
+    } catch (const EFileError &e) {
+      EXPECT_NE(std::string(e.what()).find("cut.map"), std::string::npos) << e.what();
+    }
+  }
+  WriteAllBytes(path, good);
+  TMap whole(Maps.get());
+  whole.LoadFromFile(path);
+  EXPECT_EQ(whole.Name, "cut");
+
+  const std::string announcing[] = {
+      Bytes("[02][FF][FF][FF]abc"),                                      // a long header past the end
+      Bytes("[02][00][00][00][00][00][00][01][00][01]"),                 // sizes 256 x 256, no cells
+      Bytes("[02][00][00][00][00][00][2C][01][01][00]"),                 // 300 columns
+      Bytes("[02][00][00][00][00][00][01][00][01][00]") + std::string(8, '\0') +
+          Bytes("[00][FF][FF][00][00][00]"),                             // 65535 items announced
+  };
+  for (const std::string &bytes : announcing) {
+    WriteAllBytes(path, bytes);
+    TMap m(Maps.get());
+    EXPECT_THROW(m.LoadFromFile(path), EFileError);
+  }
+}
+
+TEST_F(MapFile, SaveToFileIsAtomicAndClearsModified) {
+  auto map = TMap::CreateNew("Level 1", Maps.get(), 2, 2);
+  map->CellRef(0, 0).Floor = 0;
+  map->AddMonster(nullptr, 0, 0);
+  EXPECT_TRUE(map->Modified);
+  const QString path = map->MapFileName(Dir.path() + "/");
+  EXPECT_TRUE(path.endsWith("/Level 1.map"));
+  map->SaveToFile(path);
+  EXPECT_FALSE(map->Modified);
+  EXPECT_EQ(ReadAllBytes(path), Save(*map));
+  // A folder that does not exist: the error reaches the caller.
+  EXPECT_THROW(map->SaveToFile(Dir.path() + "/nope/x.map"), EFileError);
+}
+
+// The browser flags an unsaved map with a small silver square, outlined black.
+TEST_F(MapFile, UnsavedMapDrawsItsMarker) {
+  auto map = TMap::CreateNew("m", Maps.get(), 2, 2);
+  QImage img(20, 20, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    map->DrawAt(p, 2, 3, 0, 1);
+  }
+  EXPECT_EQ(img.pixel(6, 7), qRgb(255, 255, 255));  // saved: nothing drawn
+  map->Modified = true;
+  {
+    QPainter p(&img);
+    map->DrawAt(p, 2, 3, 0, 1);
+  }
+  EXPECT_EQ(img.pixel(6, 7), qRgb(0, 0, 0));         // outline from (6, 7)
+  EXPECT_EQ(img.pixel(13, 14), qRgb(0, 0, 0));       // to (13, 14) inclusive
+  EXPECT_EQ(img.pixel(7, 8), qRgb(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(img.pixel(14, 15), qRgb(255, 255, 255));
+}

@@ -1,0 +1,155 @@
+// zq7tool map GAME PROJECT MAP: one map of a project as the editor loads it.
+#include "cmd_map.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "defs/startupglobals.h"
+#include "editor/world/dataset.h"
+#include "editor/world/tmap.h"
+#include "jsonwriter.h"
+#include "platform/savefile.h"
+#include "platform/textcodec.h"
+#include "platform/textutil.h"
+
+namespace {
+// The maps and placed NPCs as the editor's map scan reads them: every file whose
+// extension, upper-cased, is ".MAP", sorted by name, then "defined.npcs".
+void LoadToolMaps(const QString &folder) {
+  Maps = std::make_shared<TMapList>();
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString &name : names) {
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0 || name.mid(dot).toUpper() != QLatin1String(".MAP")) continue;
+    auto map = std::make_unique<TMap>(Maps.get());
+    map->LoadFromFile(folder + name);
+    Maps->Add(std::move(map));
+  }
+  PlacedNPCs = CreateFromFile<TNPCsList>(folder + "defined.npcs", true);
+  KindLists[6] = Maps.get();
+  Maps->SortByName();
+}
+}  // namespace
+
+void LoadToolProject(const ToolArgs &args) {
+  const QString game = IncludeTrailing(QDir::fromNativeSeparators(args.positional.at(0)), QChar('/'));
+  const QString project = args.positional.at(1);
+  if (!QFileInfo(game + "data").isDir()) throw ToolFailure{"game folder without data/: " + QDir::toNativeSeparators(game)};
+  if (!QFileInfo(game + project + ".game").isDir())
+    throw ToolFailure{"project folder not found: " + QDir::toNativeSeparators(game + project + ".game")};
+  ResetDataSet();
+  ResetStartupGlobals();
+  DataDir = QFileInfo(game + "data").absoluteFilePath() + "/";
+  ProjectDir = QFileInfo(game + project + ".game").absoluteFilePath() + "/";
+  SetReplacementQuestion([](const std::string &kind, const std::string &name, TLoadSaveList &) {
+    ToolErr(QString::fromLatin1("missing %1 \"%2\": removed (no replacement)")
+                .arg(QString::fromStdString(kind), ToDisplay(name)));
+    return -1;
+  });
+  try {
+    LoadGameLibrary(DataDir + "def/", ToolDefFile(args));
+    LoadProjectDefs(ProjectDir + "def/");
+    LoadToolMaps(ProjectDir + "maps/");
+  } catch (const std::exception &e) {
+    throw ToolFailure{QString::fromLocal8Bit(e.what())};
+  }
+}
+
+void WriteParList(JsonWriter &w, const TParList &list) {
+  w.beginArray();
+  for (int i = 0; i < list.Count(); ++i) {
+    w.beginArray();
+    w.bytes(list.Par(i)->Name);
+    w.bytes(list.Par(i)->Value);
+    w.endArray();
+  }
+  w.endArray();
+}
+
+namespace {
+void LayerName(JsonWriter &w, int kind, uint8_t value) {
+  if (value == 0) {
+    w.null();
+    return;
+  }
+  const TListedList *library = LayerLibrary(kind);
+  w.bytes(library && value <= library->Count() ? library->Item(value - 1)->Name : std::string("?"));
+}
+
+int runMap(const ToolArgs &args) {
+  LoadToolProject(args);
+  const std::string wanted = FromDisplay(args.positional.at(2));
+  const int index = Maps ? Maps->IndexOfName(wanted) : -1;
+  if (index < 0) throw ToolFailure{"no map named \"" + args.positional.at(2) + "\" in " + QDir::toNativeSeparators(ProjectDir + "maps/")};
+  const TMap &map = *Maps->Map(index);
+
+  JsonWriter w;
+  w.beginObject();
+  w.key("name").bytes(map.Name);
+  w.key("version").number(map.FileVersion);
+  w.key("sizeX").number(map.SizeX);
+  w.key("sizeY").number(map.SizeY);
+  w.key("cells").beginArray();
+  for (int x = 0; x < map.SizeX; ++x)
+    for (int y = 0; y < map.SizeY; ++y) {
+      const TMapCell &c = map.Cell(x, y);
+      const bool any = c.Wall[0] || c.Wall[1] || c.Wall[2] || c.Wall[3] || c.Floor || c.Ceiling || c.Object ||
+                       c.Orientation || c.ItemCount;
+      if (!any) continue;
+      w.beginObject();
+      w.key("x").number(x);
+      w.key("y").number(y);
+      w.key("walls").beginArray();
+      for (int s = 0; s < 4; ++s) LayerName(w, 0, c.Wall[s]);
+      w.endArray();
+      w.key("floor");
+      LayerName(w, 1, c.Floor);
+      w.key("ceiling");
+      LayerName(w, 2, c.Ceiling);
+      w.key("object");
+      LayerName(w, 3, c.Object);
+      w.key("orientation").number(c.Orientation);
+      w.key("itemCount").number(c.ItemCount);
+      w.endObject();
+    }
+  w.endArray();
+  w.key("items").beginArray();
+  for (int i = 0; i < map.Items->Count(); ++i) {
+    const TItem &item = *map.Items->Item(i);
+    w.beginObject();
+    w.key("x").number(item.X);
+    w.key("y").number(item.Y);
+    w.key("name").bytes(item.Name);
+    w.key("params");
+    WriteParList(w, *item.Params);
+    w.key("events");
+    WriteParList(w, *item.Events);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("monsters").beginArray();
+  for (int i = 0; i < map.Monsters->Count(); ++i) {
+    const TMonster &m = *map.Monsters->Monster(i);
+    w.beginObject();
+    w.key("name").bytes(m.Name);
+    w.key("area").beginArray().number(m.Area.Left).number(m.Area.Top).number(m.Area.Right).number(m.Area.Bottom).endArray();
+    w.key("params");
+    WriteParList(w, *m.Params);
+    w.key("events");
+    WriteParList(w, *m.Events);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("params");
+  WriteParList(w, *map.Params);
+  w.key("events");
+  WriteParList(w, *map.Events);
+  w.endObject();
+  ToolOut(w.take());
+  return 0;
+}
+
+ToolCommandRegistrar reg{ToolCommand{"map", "map GAME PROJECT MAP",
+                                     "one map of the project: cells, items, monsters, parameters, events (JSON)",
+                                     {}, {}, 3, 3, runMap}};
+}  // namespace
