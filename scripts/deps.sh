@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libvterm-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       xvfb xauth imagemagick default-jdk-headless fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do

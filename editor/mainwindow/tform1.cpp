@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "mainwindow/tdm.h"
+#include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
 #include "startup/tfrmconfig.h"
 #include "startup/tfrmlogo.h"
@@ -329,8 +330,14 @@ void TForm1::ApplyConfiguration() {
     b->setMinimumWidth(icon + 6);
   }
   ImagePreview = frmConfig->ImagePreviewChecked();
-  // The code editor reads AddBrackets and FunctionsListInterval from the dialog
-  // once it is docked.
+  if (frmCodeEdit) {
+    frmCodeEdit->AddBrackets = frmConfig->AddBrackets();
+    // Interval 0 switches the automatic functions list off: a stopped timer
+    // never fires, whereas a running one with interval 0 would fire at once.
+    const int interval = frmConfig->FunctionsListInterval();
+    frmCodeEdit->Timer1->setInterval(interval);
+    if (interval <= 0) frmCodeEdit->Timer1->stop();
+  }
 }
 
 bool TForm1::FormCloseQuery() { return true; }

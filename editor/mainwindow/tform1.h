@@ -86,6 +86,9 @@ public:
   int FPropertiesHeight = 149; // Panel2 height
   int FCodeEditHeight = 0;     // Panel10's Tag: remembered visual height for the "Both" view
   int FViewMode = 0;           // view page read at creation, selected at start-up
+  // The stored view page is on screen; until then FViewMode is what gets written
+  // back, so a start ended in the project dialog keeps the user's page.
+  bool FViewModeApplied = false;
   bool NoFloors = false;       // "Paint floors" not ticked
 
   // --- start-up (startup/tform1startup.cpp) ---

@@ -46,7 +46,7 @@ void TForm1::WriteLayout() {
   reg.WriteInteger(kSection, "propertiesWidth", FPropertiesWidth);
   reg.WriteInteger(kSection, "propertiesHeight", FPropertiesHeight);
   reg.WriteInteger(kSection, "codeEdit", FCodeEditHeight);
-  reg.WriteInteger(kSection, "viewMode", TabSet1->currentIndex());
+  reg.WriteInteger(kSection, "viewMode", FViewModeApplied ? TabSet1->currentIndex() : FViewMode);
   reg.WriteBool(kSection, "floors", Paintfloors1->isChecked());
   reg.WriteInteger(kSection, "zoom", MapZoom);
 }

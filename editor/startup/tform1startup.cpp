@@ -69,6 +69,7 @@ void TForm1::ContinueLoading() {
   // moment so that it is seen, then gives way to the main window.
   TabSet1->setCurrentIndex(std::clamp(FViewMode, 0, TabSet1->count() - 1));
   TabSet1Change(TabSet1->currentIndex());
+  FViewModeApplied = true;
   ApplyConfiguration();
   if (!frmLogo) return;
   if (FSplashDelayMs <= 0) {

@@ -109,8 +109,12 @@ void TfrmSelectProject::BitBtn1Click() {
   BitBtn4->setEnabled(true);
   // Plain files ending in ".game" are listed too: only hidden and system entries
   // are left out.
-  for (const DirEntry &e : FindEntries(FGameDir, "*.game", FileAttr::Directory))
-    ListBox1->addItem(e.name.left(e.name.size() - 5));
+  // The ending matches in any letter case; the entry keeps its name on disk so
+  // that "Ok" opens that very folder ("Quest.GAME", not "Quest.game").
+  for (const DirEntry &e : FindEntries(FGameDir, "*.game", FileAttr::Directory)) {
+    auto *item = new QListWidgetItem(e.name.left(e.name.size() - 5), ListBox1);
+    item->setData(Qt::UserRole, e.name);
+  }
 }
 
 void TfrmSelectProject::ListBox1Click() {
@@ -124,7 +128,8 @@ void TfrmSelectProject::ListBox1DblClick() {
 void TfrmSelectProject::BitBtn2Click() {
   const QList<QListWidgetItem *> sel = ListBox1->selectedItems();
   if (sel.isEmpty()) return;
-  ProjectDir = FGameDir + sel.front()->text() + ".game/";
+  const QString onDisk = sel.front()->data(Qt::UserRole).toString();
+  ProjectDir = FGameDir + (onDisk.isEmpty() ? sel.front()->text() + ".game" : onDisk) + "/";
   RegistryStore reg;
   reg.WriteString("zq7editor", "gameDir", FGameDir);
   accept();

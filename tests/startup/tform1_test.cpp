@@ -250,6 +250,37 @@ TEST_F(MainWindow, GameFolderArgumentOpensTheProjectDialogThere) {
   EXPECT_FALSE(RegistryStore().ValueExists(kEditor, "gameDir"));
 }
 
+TEST_F(MainWindow, StartEndedInTheProjectDialogKeepsTheStoredViewPage) {
+  RegistryStore().WriteString(kEditor, "viewMode", "2");
+  CreateEditorWindows();
+  Form1->FAskProject = [] { return false; };  // "Exit"
+  Form1->show();
+  Form1->FormShow();
+  EXPECT_FALSE(Form1->isVisible());
+  DestroyEditorWindows();
+  EXPECT_EQ(RegistryStore().ReadString(kEditor, "viewMode", "?"), "2");
+}
+
+TEST_F(MainWindow, ConfigurationReachesTheCodeEditor) {
+  CreateEditorWindows();
+  auto applyWith = [](bool brackets, int delay) {
+    QTimer::singleShot(0, frmConfig, [=] {
+      frmConfig->CheckBox3->setChecked(brackets);
+      frmConfig->TrackBar1->setValue(delay);
+      frmConfig->BitBtn1->click();
+    });
+    Form1->Editorconfig1Click();
+  };
+  applyWith(false, 0);
+  EXPECT_FALSE(frmCodeEdit->AddBrackets);
+  EXPECT_EQ(frmCodeEdit->Timer1->interval(), 0);
+  // Interval 0 means the list never opens by itself: the timer stays stopped.
+  EXPECT_FALSE(frmCodeEdit->Timer1->isActive());
+  applyWith(true, 30);
+  EXPECT_TRUE(frmCodeEdit->AddBrackets);
+  EXPECT_EQ(frmCodeEdit->Timer1->interval(), 3000);
+}
+
 TEST_F(MainWindow, ConfigurationOkAppliesAndCancelDoesNot) {
   CreateEditorWindows();
   Form1->ApplyConfiguration();

@@ -89,6 +89,19 @@ TEST_F(SelectProject, OkSetsTheProjectAndRemembersTheGameFolder) {
   EXPECT_EQ(RegistryStore().ReadString("zq7editor", "gameDir", "?"), game.path());
 }
 
+TEST_F(SelectProject, OkOpensTheListedFolderWhateverTheCaseOfItsEnding) {
+  GameFolder game({});
+  QDir(game.path()).mkpath("Crypt.GAME/maps");
+  TfrmSelectProject dlg;
+  dlg.Edit1->setText(game.path());
+  dlg.BitBtn1Click();
+  ASSERT_EQ(Listed(dlg), QStringList({"Crypt"}));
+  dlg.ListBox1->setCurrentRow(0);
+  dlg.BitBtn2Click();
+  EXPECT_EQ(ProjectDir, game.path() + "Crypt.GAME/");
+  EXPECT_TRUE(QDir(ProjectDir + "maps").exists());
+}
+
 TEST_F(SelectProject, DoubleClickWithoutSelectionDoesNothing) {
   GameFolder game({});
   TfrmSelectProject dlg;
