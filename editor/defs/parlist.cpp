@@ -201,7 +201,9 @@ void TParList::FromTable(TPropertiesTable &table) {
   PostPending(table);
   for (int i = 0; i < table.TotalCount(); ++i) {
     const TTableRow &r = table.StoredRow(i);
-    if (!r.value.empty()) SetValue(r.name, r.value);
+    // A blank name would be written as the end-of-list token and cut off every
+    // parameter after it on the next load.
+    if (!r.value.empty() && !BlankText(r.name)) SetValue(r.name, r.value);
   }
 }
 
@@ -243,7 +245,7 @@ void TParList::FromTableAt(TPropertiesTable &table, const std::string &place) {
   rows.reserve(size_t(table.TotalCount()));
   for (int i = 0; i < table.TotalCount(); ++i) rows.push_back(table.StoredRow(i));
   for (const TTableRow &r : rows) {
-    if (r.name.empty() || r.name[0] == '#') continue;
+    if (BlankText(r.name) || r.name[0] == '#') continue;
     if (BlankText(r.value)) continue;
     AddPar(r.name, r.value, place);
   }

@@ -106,6 +106,8 @@ bool TPropertiesTable::CheckBrowseMode() { return Editing() ? Post() : true; }
 bool TPropertiesTable::SetRecNo(int index) {
   if (index < 0 || index >= RecordCount()) return false;
   if (!CheckBrowseMode()) return false;
+  // The post may have removed rows (an after-post hook deleting the row).
+  if (index >= RecordCount()) return false;
   FEof = FBof = false;
   MoveTo(index);
   return true;

@@ -522,8 +522,12 @@ void TfrmCodeEdit::RebuildNamesList() {
   addAll(Links.GlobalNames ? Links.GlobalNames() : nullptr);
   addAll(Links.ProjectNames ? Links.ProjectNames() : nullptr);
   MemoEx1->Tokenizer().SetNames(names);
-  std::stable_sort(names.begin(), names.end(),
-                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  // Sorted ignoring case, a name that both lists hold offered once.
+  const auto less = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+  std::stable_sort(names.begin(), names.end(), less);
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+              names.end());
   ListBox1->clear();
   ListBox1->addItems(names);
   MemoEx1->Rehighlight();

@@ -171,6 +171,28 @@ TEST_F(ParListTest, FromTableDropsEmptyValuesAndMergesCaseDuplicates) {
   EXPECT_EQ(Pairs(l), (P{{"blank", " \r\n"}, {"SPEED", "1"}}));
 }
 
+TEST_F(ParListTest, BlankRowNamesAreNotStoredSoTheListSurvivesItsSave) {
+  // A row named only with blanks would be saved as the end-of-list token and cut
+  // off every parameter after it on the next load.
+  for (bool at : {false, true}) {
+    TPropertiesTable t;
+    Prepare(t);
+    BeginTableUpdate(t);
+    t.AppendRecord("", "nameless");
+    t.AppendRecord("  ", "spaced");
+    t.AppendRecord("zeta", "1");
+    EndTableUpdate(t);
+    TParList l("game params");
+    if (at)
+      l.FromTableAt(t, "");
+    else
+      l.FromTable(t);
+    l.SaveToFile(dir.filePath("g.zq7"), false);
+    auto back = TParList::CreateFromFile(dir.filePath("g.zq7"), "game params");
+    EXPECT_EQ(Pairs(*back), (P{{"zeta", "1"}})) << (at ? "FromTableAt" : "FromTable");
+  }
+}
+
 TEST_F(ParListTest, FromTablePostsAPendingEdit) {
   TPropertiesTable t;
   Prepare(t);

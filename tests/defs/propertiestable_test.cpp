@@ -132,6 +132,25 @@ TEST(PropertiesTable, IteratesFirstToLast) {
   EXPECT_EQ(t.Name(), "b");
 }
 
+TEST(PropertiesTable, SetRecNoStaysInsideWhenThePostRemovesTheRow) {
+  TPropertiesTable t;
+  for (const char *n : {"a", "b", "c"}) t.AppendRecord(n, "");
+  // An owner that drops a row once its value is cleared away, from its after-post hook.
+  t.OnAfterPost = [](TPropertiesTable &tb) {
+    if (tb.Value() == "drop") tb.Delete();
+  };
+  t.Last();
+  t.Edit();
+  t.SetValue("drop");
+  EXPECT_FALSE(t.SetRecNo(2));  // row 2 is gone after the post
+  EXPECT_EQ(Visible(t), (Names{"a", "b"}));
+  ASSERT_GE(t.RecNo(), 0);
+  ASSERT_LT(t.RecNo(), t.RecordCount());
+  EXPECT_EQ(t.Name(), "b");
+  EXPECT_TRUE(t.SetRecNo(0));
+  EXPECT_EQ(t.Name(), "a");
+}
+
 TEST(BulkUpdate, NestedPairsActOnlyAtTheOutermostEnd) {
   TPropertiesTable t;
   t.SetOnFilterRecord([](const TTableRow &r) { return r.grp == 0; });

@@ -485,6 +485,7 @@ TEST_F(CodeEditTest, NamesListTakesBothListsSortedWithTheirAt) {
   gameNames.SetValue("zeta", "");
   gameNames.SetValue("Alpha", "");
   projectNames.SetValue("beta", "");
+  projectNames.SetValue("ZETA", "");  // the project's own copy of a shared name
   form->RebuildNamesList();
   EXPECT_EQ(form->NamesList(), (QStringList{"@Alpha", "@beta", "@zeta"}));
   EXPECT_TRUE(form->MemoEx1->Tokenizer().Names().contains("@beta"));

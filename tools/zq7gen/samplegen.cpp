@@ -10,6 +10,8 @@
 #include "editor/defs/startupglobals.h"
 #include "editor/defs/valuedefs.h"
 #include "editor/world/dataset.h"
+#include "editor/world/tmap.h"
+#include "editor/world/tplaced.h"
 #include "gifwriter.h"
 #include "platform/savefile.h"
 
@@ -403,7 +405,16 @@ void WriteSampleProject(const QString &gameDir, const QString &defFile) {
   for (const char *sub : {"def", "maps", "images/walls", "images/textures", "images/items", "images/monsters"})
     MakeDir(ProjectDir + sub);
   LoadGameLibrary(DataDir + "def/", defFile);
-  LoadProjectDefs(ProjectDir + "def/");
+  // A new project, whatever an earlier run left in its folder: no elements of
+  // its own yet, no names, parameters, user colours, maps or NPCs.
+  LoadingShared = false;
+  ProjectNames = std::make_unique<TParList>("names");
+  GameParams = std::make_unique<TParList>("game params");
+  Maps = std::make_shared<TMapList>();
+  PlacedNPCs = std::make_shared<TNPCsList>();
+  KindLists[6] = Maps.get();
+  QDir maps(ProjectDir + "maps");
+  for (const QString &old : maps.entryList({"*.map", "*.MAP"}, QDir::Files)) maps.remove(old);
 
   // The project's own additions, appended after the shared elements.
   {
@@ -468,7 +479,6 @@ void WriteSampleProject(const QString &gameDir, const QString &defFile) {
   for (int i = 0; i < 17; ++i) MapPalette[size_t(FirstUserColor + i)] = user[i];
 
   SaveDefs(ProjectDir + "def/");
-  ScanMaps(ProjectDir + "maps/");
   WriteSampleMaps(ProjectDir + "maps/");
   ResetDataSet();
 }

@@ -13,7 +13,7 @@
 #include "editor/world/tmap.h"
 #include "editor/world/tplaced.h"
 #include "platform/textcodec.h"
-#include "toolproject.h"
+#include "cmd_map.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ public:
 };
 
 int runCheck(const ToolArgs &args) {
-  ToolLoadGame(args, args.positional.at(0), args.positional.at(1), true);
+  LoadToolProject(args);
   TChecker c;
   c.CheckLibrary(Walls.get(), "walls.zq7");
   c.CheckLibrary(ItemDefs.get(), "items.zq7");

@@ -1,6 +1,7 @@
 // zq7tool library GAME [PROJECT] KIND: one library as the editor loads it.
 #include "editor/defs/startupglobals.h"
 #include "editor/world/dataset.h"
+#include "cmd_map.h"
 #include "jsonwriter.h"
 #include "toolproject.h"
 
@@ -18,7 +19,7 @@ int runLibrary(const ToolArgs &args) {
   const int kind = KindOfWord(kindWord);
   if (kind < 0) throw ToolUsageError{"unknown kind " + kindWord + " (walls, floors, ceilings, objects, items, monsters, npcs)"};
   const QString project = args.positional.size() == 3 ? args.positional.at(1) : QString();
-  ToolLoadGame(args, args.positional.at(0), project, false);
+  ToolLoadLibraries(args, args.positional.at(0), project);
   EditorMode = 2;  // kind 7 means the NPC definitions here
   TListedList *list = ListOfKind(kind);
   JsonWriter w;
@@ -39,12 +40,12 @@ int runLibrary(const ToolArgs &args) {
     }
     w.endArray();
     w.key("params");
-    WriteJsonPairs(w, e->Params.get());
+    WriteParList(w, *e->Params);
     w.key("events");
-    WriteJsonPairs(w, e->Events.get());
+    WriteParList(w, *e->Events);
     if (auto *npc = dynamic_cast<TNPCDef *>(e)) {
       w.key("keyWords");
-      WriteJsonPairs(w, npc->KeyWords.get());
+      WriteParList(w, *npc->KeyWords);
     }
     w.endObject();
   }

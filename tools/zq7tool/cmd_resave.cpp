@@ -3,12 +3,12 @@
 
 #include "editor/defs/startupglobals.h"
 #include "editor/world/dataset.h"
-#include "toolproject.h"
+#include "cmd_map.h"
 
 namespace {
 int runResave(const ToolArgs &args) {
   // Everything is read before anything is written, so a failed read writes nothing.
-  ToolLoadGame(args, args.positional.at(0), args.positional.at(1), true);
+  LoadToolProject(args);
   try {
     SaveDefs(ProjectDir + "def/");
     SaveMaps(ProjectDir + "maps/");
