@@ -12,25 +12,6 @@
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
 
-namespace {
-// The maps and placed NPCs as the editor's map scan reads them: every file whose
-// extension, upper-cased, is ".MAP", sorted by name, then "defined.npcs".
-void LoadToolMaps(const QString &folder) {
-  Maps = std::make_shared<TMapList>();
-  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString &name : names) {
-    const int dot = name.lastIndexOf('.');
-    if (dot < 0 || name.mid(dot).toUpper() != QLatin1String(".MAP")) continue;
-    auto map = std::make_unique<TMap>(Maps.get());
-    map->LoadFromFile(folder + name);
-    Maps->Add(std::move(map));
-  }
-  PlacedNPCs = CreateFromFile<TNPCsList>(folder + "defined.npcs", true);
-  KindLists[6] = Maps.get();
-  Maps->SortByName();
-}
-}  // namespace
-
 void LoadToolProject(const ToolArgs &args) {
   const QString game = IncludeTrailing(QDir::fromNativeSeparators(args.positional.at(0)), QChar('/'));
   const QString project = args.positional.at(1);
@@ -49,7 +30,7 @@ void LoadToolProject(const ToolArgs &args) {
   try {
     LoadGameLibrary(DataDir + "def/", ToolDefFile(args));
     LoadProjectDefs(ProjectDir + "def/");
-    LoadToolMaps(ProjectDir + "maps/");
+    ScanMaps(ProjectDir + "maps/");
   } catch (const std::exception &e) {
     throw ToolFailure{QString::fromLocal8Bit(e.what())};
   }
