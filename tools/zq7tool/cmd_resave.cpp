@@ -1,0 +1,24 @@
+// zq7tool resave GAME PROJECT: load the whole project and save it as the editor's Save does.
+#include <exception>
+
+#include "editor/defs/startupglobals.h"
+#include "editor/world/dataset.h"
+#include "cmd_map.h"
+
+namespace {
+int runResave(const ToolArgs &args) {
+  // Everything is read before anything is written, so a failed read writes nothing.
+  LoadToolProject(args);
+  try {
+    SaveDefs(ProjectDir + "def/");
+    SaveMaps(ProjectDir + "maps/");
+  } catch (const std::exception &e) {
+    throw ToolFailure{QString::fromUtf8(e.what())};
+  }
+  return 0;
+}
+
+ToolCommandRegistrar reg{ToolCommand{"resave", "resave GAME PROJECT",
+                                     "load the whole project and save it as the editor's Save does",
+                                     {}, {}, 2, 2, runResave}};
+}  // namespace
