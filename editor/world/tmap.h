@@ -10,6 +10,7 @@
 #include "tmapcell.h"
 #include "tmapevents.h"
 #include "tmapgrid.h"
+#include "tmappaint.h"
 #include "tplaced.h"
 
 class TItemDef;
@@ -72,6 +73,13 @@ public:
   // std::out_of_range). Cells are kept: a shrunk map shows its old cells again
   // when it grows back before it is saved.
   void Resize(int sizeX, int sizeY);
+
+  // The map view's painting (tmappaint.cpp): the cells of `range` clipped to the
+  // map, for edit kind `kind`, then (monsters kind) every monster's area.
+  // Cached composes each cell from the elements' cached renderings; direct draws
+  // straight onto the canvas. `noFloors`: the "Paint floors" switch is off.
+  void PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors = false) const;
+  void PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool noFloors = false) const;
 
   // Placed things.
   TItem *AddItem(TItemDef *definition, int x, int y);

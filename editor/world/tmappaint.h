@@ -1,0 +1,63 @@
+#pragma once
+#include <QColor>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TParList;
+struct TCellMarks;
+
+// The map view's painting (TMap::PaintCached and TMap::PaintDirect, tmappaint.cpp):
+// which cells to paint and the colours of everything that is not an element.
+
+// First and last column, first and last row (inclusive). Painting clips it to
+// the map, so a range reaching beyond the map, or one covering nothing, is fine.
+struct TCellRange {
+  int FirstX = 0;
+  int LastX = -1;
+  int FirstY = 0;
+  int LastY = -1;
+  // Every cell of a map of that size.
+  static TCellRange Whole(int sizeX, int sizeY) { return TCellRange{0, sizeX - 1, 0, sizeY - 1}; }
+};
+
+// Colours of the map drawing, as 0x00BBGGRR values like every colour of the data.
+namespace MapPaintColors {
+// The empty cell's background is ButtonFaceValue (mappalette.h): ColorOfValue
+// turns it into the button colour of the current widget palette, the one place
+// that choice is made, for pattern colour 0 and for the map drawing alike.
+constexpr uint32_t Grid = 0xA4B4BF;    // cell outlines
+constexpr uint32_t Cursor = 0x0000FF;  // red
+constexpr uint32_t Aqua = 0xFFFF00;    // mark outlines (cached), mark fill (direct)
+constexpr uint32_t Lime = 0x00FF00;    // mark fill (cached), mark outlines and lines (direct)
+constexpr uint32_t Yellow = 0x00FFFF;  // cells with items (direct), monster outlines
+constexpr uint32_t White = 0xFFFFFF;   // monster hatching
+}  // namespace MapPaintColors
+
+// Side mark rectangles in zoom steps relative to the cell's top-left corner
+// (left, top, right, bottom), by side 0 top, 1 right, 2 bottom, 3 left.
+struct TStepRect {
+  int Left, Top, Right, Bottom;
+};
+constexpr TStepRect SideMarkSteps[4] = {{0, 0, 13, 3}, {10, 0, 13, 13}, {0, 10, 13, 13}, {0, 0, 3, 13}};
+
+// Which cells and wall sides of a range carry entries of one list (a map's
+// events or parameters): a name marks every "[x,y]" and "[x,y,s]" it holds,
+// anywhere in it, exactly as searching the name for the place's text would.
+// Built once per paint in one pass over the names, keeping only the places
+// inside the range, so marking a cell is an array lookup.
+class TPlaceMarks {
+public:
+  TPlaceMarks(const TParList &list, const TCellRange &range);
+  // The marks of one cell for edit kind `kind`: in the wall kind (1) the side
+  // flags, in kinds 0, 2, 3, 4 the cell flag, nothing from kind 5 on or for an
+  // empty list. Cells outside the range are unmarked.
+  TCellMarks At(int x, int y, int kind) const;
+
+private:
+  void AddName(const std::string &name);
+  bool FEmpty = true;
+  TCellRange FRange;
+  int FHeight = 0;
+  std::vector<uint8_t> FFlags;  // bit s: side s, bit 4: the cell
+};

@@ -1,0 +1,113 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "defs/startupglobals.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
+
+namespace {
+struct RenderRun {
+  int status = -1;
+  QByteArray err;
+};
+
+RenderRun RunRender(const QStringList &args) {
+  QProcess p;
+  p.start(QStringLiteral(ZQ7_BINARY_DIR "/bin/zq7tool"), args);
+  p.waitForFinished(60000);
+  return {p.exitCode(), p.readAllStandardError()};
+}
+
+// A game whose shared library holds one floor (all navy) and one wall (all
+// blue), and a project with a 3 x 2 map: the floor on cell (0, 0), the wall on
+// the top side of cell (2, 1), an event on cell (1, 0).
+class RenderTool : public ::testing::Test {
+protected:
+  void SetUp() override {
+    game = dir.path() + "/";
+    QDir().mkpath(game + "data/def");
+    QDir().mkpath(game + "quest.game/def");
+    QDir().mkpath(game + "quest.game/maps");
+    WriteAllBytes(game + "zq7game.def", "");
+    ResetDataSet();
+    ResetStartupGlobals();
+    LoadingShared = false;
+    Walls = std::make_unique<TWalls>();
+    Floors = std::make_unique<TFloors>();
+    Maps = std::make_shared<TMapList>();
+    auto *wall = static_cast<TListedItem *>(Walls->Add(Walls->NewItem()));
+    auto *floor = static_cast<TListedItem *>(Floors->Add(Floors->NewItem()));
+    wall->Name = "Stone";
+    floor->Name = "Grass";
+    for (int r = 0; r < 11; ++r)
+      for (int c = 0; c < 11; ++c) {
+        if (r < 4) wall->Pattern[r][c] = 13;
+        floor->Pattern[r][c] = 5;
+      }
+    auto town = TMap::CreateNew("Town", Maps.get(), 3, 2);
+    town->CellRef(0, 0).Floor = 1;
+    town->CellRef(2, 1).Wall[0] = 1;
+    town->MapEvents().AddPar("onEnter", "x()", "[1,0]");
+    town->SaveToFile(town->MapFileName(game + "quest.game/maps/"));
+    Walls->SaveToFile(game + "data/def/walls.zq7", false);
+    Floors->SaveToFile(game + "data/def/floors.zq7", false);
+    ResetDataSet();
+    ResetStartupGlobals();
+  }
+  void TearDown() override {
+    ResetDataSet();
+    ResetStartupGlobals();
+  }
+  QStringList Args(QStringList a) { return a << "--def" << game + "zq7game.def"; }
+
+  QTemporaryDir dir;
+  QString game;
+};
+
+const QRgb Navy = qRgb(0, 0, 0x80), Blue = qRgb(0, 0, 0xFF);
+
+TEST_F(RenderTool, WritesThePictureOfTheWholeMapAtTheChosenZoom) {
+  const QString out = game + "town.png";
+  RenderRun r = RunRender(Args({"render", game, "quest", "Town", out}));
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  QImage img(out);
+  ASSERT_EQ(img.size(), QSize(3 * 39, 2 * 39));
+  EXPECT_EQ(img.pixel(3, 39 + 3), Navy) << "cell (0, 0) is the bottom left";
+  EXPECT_EQ(img.pixel(2 * 39 + 5, 1), Blue) << "the top wall of cell (2, 1)";
+  EXPECT_EQ(img.pixel(39 + 20, 39), qRgb(0, 0xFF, 0xFF)) << "the marked cell's outline";
+
+  // Options before the positional arguments; direct painting of the floors kind.
+  r = RunRender(Args({"render", "--zoom", "1", "--direct", "--kind", "2", game, "quest", "Town", out}));
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  img = QImage(out);
+  ASSERT_EQ(img.size(), QSize(39, 26));
+  EXPECT_EQ(img.pixel(1, 13 + 1), Navy);
+  EXPECT_EQ(img.pixel(13, 13), qRgb(0, 0xFF, 0)) << "direct marks are outlined in lime";
+
+  r = RunRender(Args({"render", game, "quest", "Town", out, "--no-floors"}));
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_NE(QImage(out).pixel(3, 39 + 3), Navy);
+}
+
+TEST_F(RenderTool, WrongOptionsAndMissingMapsWriteNothing) {
+  const QString out = game + "none.png";
+  for (const QStringList &bad : {QStringList{"--zoom", "7"}, QStringList{"--zoom", "0"}, QStringList{"--kind", "9"},
+                                 QStringList{"--kind", "x"}, QStringList{"--size"}}) {
+    const RenderRun r = RunRender(Args(QStringList{"render", game, "quest", "Town", out} + bad));
+    EXPECT_EQ(r.status, 2) << bad.join(' ').toStdString();
+    EXPECT_EQ(r.err.count("zq7tool:"), 1) << r.err.toStdString();
+  }
+  RenderRun r = RunRender(Args({"render", game, "quest", "Nowhere", out}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("Nowhere")) << r.err.toStdString();
+  r = RunRender(Args({"render", game, "quest", "Town", game + "no/such/folder/x.png"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("x.png")) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(out));
+}
+}  // namespace

@@ -1,0 +1,73 @@
+// zq7tool render GAME PROJECT MAP OUT.png: one map painted as the editor's map
+// view paints it, written as a PNG.
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include "cmd_map.h"
+#include "defs/startupglobals.h"
+#include "editor/world/dataset.h"
+#include "editor/world/tmap.h"
+#include "editor/world/tmapevents.h"
+#include "platform/textcodec.h"
+
+namespace {
+int NumberOption(const ToolArgs &args, const QString &name, int def, int low, int high) {
+  if (!args.has(name)) return def;
+  bool ok = false;
+  const int v = args.value(name).trimmed().toInt(&ok);
+  if (!ok || v < low || v > high)
+    throw ToolUsageError{QString("%1 must be a whole number from %2 to %3").arg(name).arg(low).arg(high)};
+  return v;
+}
+
+int runRender(const ToolArgs &args) {
+  // Arguments are checked before anything is read.
+  const int kind = NumberOption(args, "--kind", 0, 0, 8);
+  const int zoom = NumberOption(args, "--zoom", 3, 1, 6);
+  const QString out = args.positional.at(3);
+  LoadToolProject(args);
+  const std::string wanted = FromDisplay(args.positional.at(2));
+  const int index = Maps ? Maps->IndexOfName(wanted) : -1;
+  if (index < 0)
+    throw ToolFailure{"no map named \"" + args.positional.at(2) + "\" in " + QDir::toNativeSeparators(ProjectDir + "maps/")};
+  const TMap &map = *Maps->Map(index);
+
+  // As the editor does after loading and after every zoom change: the cached
+  // renderings at the new zoom, made before direct drawing is switched on.
+  MapZoom = uint8_t(zoom);
+  DirectDraw = false;
+  for (TListedList *library : {LayerLibrary(0), LayerLibrary(1), LayerLibrary(2), LayerLibrary(3)})
+    if (library) RenderAll(*library);
+  DirectDraw = args.has("--direct");
+  EditKind = kind;
+
+  const int c = 13 * zoom;
+  QImage picture(map.SizeX * c, map.SizeY * c, QImage::Format_RGB32);
+  if (picture.isNull()) throw ToolFailure{"map too large to render: " + args.positional.at(2)};
+  picture.fill(ColorOfValue(ButtonFaceValue));
+  {
+    QPainter p(&picture);
+    const TCellRange all = TCellRange::Whole(map.SizeX, map.SizeY);
+    if (DirectDraw) map.PaintDirect(p, kind, all, args.has("--no-floors"));
+    else map.PaintCached(p, kind, all, args.has("--no-floors"));
+  }
+
+  QSaveFile file(out);
+  QImageWriter writer(&file, "png");
+  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
+    throw ToolFailure{"cannot write " + QDir::toNativeSeparators(out)};
+  return 0;
+}
+
+ToolCommandRegistrar reg{ToolCommand{"render",
+                                     "render GAME PROJECT MAP OUT.png [--kind K] [--zoom Z] [--direct] [--no-floors]",
+                                     "paints a map as the editor's map view does and writes a PNG",
+                                     {"--kind", "--zoom"},
+                                     {"--direct", "--no-floors"},
+                                     4,
+                                     4,
+                                     runRender}};
+}  // namespace
