@@ -157,6 +157,18 @@ std::unique_ptr<TParList> TParList::CreateFromStream(TZQFileStream &stream, cons
   return list;
 }
 
+std::unique_ptr<TEventList> TEventList::CreateFromFile(const QString &fileName, const std::string &typeName) {
+  auto list = std::make_unique<TEventList>(typeName);
+  list->LoadFromFile(fileName, false);
+  return list;
+}
+
+std::unique_ptr<TEventList> TEventList::CreateFromStream(TZQFileStream &stream, const std::string &typeName) {
+  auto list = std::make_unique<TEventList>(typeName);
+  list->LoadFromStream(stream);
+  return list;
+}
+
 std::string TParList::GetValue(const std::string &name) const {
   for (int i = Count() - 1; i >= 0; --i)
     if (Par(i)->Name == name) return Par(i)->Value;

@@ -154,5 +154,8 @@ public:
 class TEventList : public TParList {
 public:
   using TParList::TParList;
+  // Hide the parameter list's factories, which would make a TParList here.
+  static std::unique_ptr<TEventList> CreateFromFile(const QString &fileName, const std::string &typeName);
+  static std::unique_ptr<TEventList> CreateFromStream(TZQFileStream &stream, const std::string &typeName);
   int DefSection() const override { return 1; }
 };

@@ -193,6 +193,18 @@ TEST_F(ParListTest, BlankRowNamesAreNotStoredSoTheListSurvivesItsSave) {
   }
 }
 
+TEST_F(ParListTest, EventListFactoriesMakeEventLists) {
+  TZQFileStream s{TInMemory{}, Bytes("[CR][LF]onUse[AB]say(1)[AB][CR][LF][AB]")};
+  auto ev = TEventList::CreateFromStream(s, "itemDef");
+  EXPECT_EQ(ev->DefSection(), 1);
+  EXPECT_EQ(ev->TypeName, "itemDef");
+  EXPECT_EQ(Pairs(*ev), (P{{"onUse", "say(1)"}}));
+  ev->SaveToFile(dir.filePath("ev.zq7"), false);
+  auto back = TEventList::CreateFromFile(dir.filePath("ev.zq7"), "itemDef");
+  EXPECT_EQ(back->DefSection(), 1);
+  EXPECT_EQ(Pairs(*back), Pairs(*ev));
+}
+
 TEST_F(ParListTest, FromTablePostsAPendingEdit) {
   TPropertiesTable t;
   Prepare(t);
