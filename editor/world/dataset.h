@@ -39,6 +39,9 @@ extern std::unique_ptr<TParList> GameParams;    // type name "game params"; none
 // start-up state: no lists, no kind lists, fixed colours, black user colours.
 void ResetDataSet();
 
+// The seven libraries, new and empty (the lists a load or a generator fills).
+void NewLibraries();
+
 // Load steps, in the order the load driver calls them. Folders end with "/".
 // Errors (a missing zq7game.def, a bad pattern character, a bad palette number,
 // a cut-short file) are thrown and stop the step; a missing library, names,

@@ -39,9 +39,7 @@ void SaveLibrary(std::unique_ptr<L> &list, const QString &fileName) {
 
 }  // namespace
 
-void LoadGameLibrary(const QString &folder, const QString &defFile) {
-  ValList = std::make_unique<TValList>(defFile.isEmpty() ? ProgramDir() + "zq7game.def" : defFile);
-  // Each list is in place before it reads, so an error keeps what was read before it.
+void NewLibraries() {
   Walls = std::make_unique<TWalls>();
   ItemDefs = std::make_unique<TItemsDef>();
   Floors = std::make_unique<TFloors>();
@@ -49,6 +47,12 @@ void LoadGameLibrary(const QString &folder, const QString &defFile) {
   Objects = std::make_unique<TObjects>();
   MonsterDefs = std::make_unique<TMonstersDef>();
   NPCDefs = std::make_unique<TNPCsDef>();
+}
+
+void LoadGameLibrary(const QString &folder, const QString &defFile) {
+  ValList = std::make_unique<TValList>(defFile.isEmpty() ? ProgramDir() + "zq7game.def" : defFile);
+  // Each list is in place before it reads, so an error keeps what was read before it.
+  NewLibraries();
   Walls->LoadFromFile(folder + WallsFile, false);
   ItemDefs->LoadFromFile(folder + ItemsFile, false);
   Floors->LoadFromFile(folder + FloorsFile, false);

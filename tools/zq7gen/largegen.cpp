@@ -49,13 +49,7 @@ void WriteLargeGame(const QString &gameDir, const QString &project, const QStrin
   // The shared library, written as a library-only start writes it.
   LoadingShared = false;
   ProjectDir = DataDir;
-  Walls = std::make_unique<TWalls>();
-  ItemDefs = std::make_unique<TItemsDef>();
-  Floors = std::make_unique<TFloors>();
-  Ceilings = std::make_unique<TCeilings>();
-  Objects = std::make_unique<TObjects>();
-  MonsterDefs = std::make_unique<TMonstersDef>();
-  NPCDefs = std::make_unique<TNPCsDef>();
+  NewLibraries();
   const int n = std::min(o.ElementsPerLibrary, 254);  // cells refer to the first 255 only
   FillLibrary(*Walls, "Wall", n, rnd, "group");
   FillLibrary(*Floors, "Floor", n, rnd, "group");

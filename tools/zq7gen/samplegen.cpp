@@ -386,13 +386,7 @@ void WriteSampleLibrary(const QString &gameDir, const QString &defFile) {
   // edited are not the shared ones.
   LoadingShared = false;
   ProjectDir = DataDir;
-  Walls = std::make_unique<TWalls>();
-  ItemDefs = std::make_unique<TItemsDef>();
-  Floors = std::make_unique<TFloors>();
-  Ceilings = std::make_unique<TCeilings>();
-  Objects = std::make_unique<TObjects>();
-  MonsterDefs = std::make_unique<TMonstersDef>();
-  NPCDefs = std::make_unique<TNPCsDef>();
+  NewLibraries();
   MakeDir(DataDir + "def");
   FillSampleLibrary(DataDir);
   SaveDefs(DataDir + "def/");

@@ -2,7 +2,6 @@
 #include "cmd_map.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "defs/startupglobals.h"
 #include "editor/world/dataset.h"
@@ -10,26 +9,16 @@
 #include "jsonwriter.h"
 #include "platform/savefile.h"
 #include "platform/textcodec.h"
-#include "platform/textutil.h"
+#include "toolproject.h"
 
 void LoadToolProject(const ToolArgs &args) {
-  const QString game = IncludeTrailing(QDir::fromNativeSeparators(args.positional.at(0)), QChar('/'));
-  const QString project = args.positional.at(1);
-  if (!QFileInfo(game + "data").isDir()) throw ToolFailure{"game folder without data/: " + QDir::toNativeSeparators(game)};
-  if (!QFileInfo(game + project + ".game").isDir())
-    throw ToolFailure{"project folder not found: " + QDir::toNativeSeparators(game + project + ".game")};
-  ResetDataSet();
-  ResetStartupGlobals();
-  DataDir = QFileInfo(game + "data").absoluteFilePath() + "/";
-  ProjectDir = QFileInfo(game + project + ".game").absoluteFilePath() + "/";
   SetReplacementQuestion([](const std::string &kind, const std::string &name, TLoadSaveList &) {
     ToolErr(QString::fromLatin1("missing %1 \"%2\": removed (no replacement)")
                 .arg(QString::fromStdString(kind), ToDisplay(name)));
     return -1;
   });
+  ToolLoadLibraries(args, args.positional.at(0), args.positional.at(1));
   try {
-    LoadGameLibrary(DataDir + "def/", ToolDefFile(args));
-    LoadProjectDefs(ProjectDir + "def/");
     ScanMaps(ProjectDir + "maps/");
   } catch (const std::exception &e) {
     throw ToolFailure{QString::fromLocal8Bit(e.what())};
