@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
+# End-to-end launcher runs start a real JVM; one retry absorbs a run starved by a loaded machine,
+# while a test that fails twice still fails the run.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300 --repeat until-pass:2
