@@ -61,8 +61,28 @@ void PlainRead(benchmark::State &state, const QString &name) {
   state.SetBytesProcessed(int64_t(state.iterations()) * FileSize(name));
 }
 
+// Every token as a view into the stream's buffer, as a loop that parses or
+// compares tokens reads them.
 template <class Stream>
 void Tokens(benchmark::State &state, const QString &name) {
+  for (auto _ : state) {
+    Stream s(name, fmOpenRead);
+    size_t count = 0, bytes = 0;
+    while (!s.AtEnd()) {
+      const std::string_view t = s.ReadTokenView();
+      ++count;
+      bytes += t.size() + uint8_t(t.empty() ? 0 : t.back());
+    }
+    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(bytes);
+    state.counters["tokens"] = double(count);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * FileSize(name));
+}
+
+// Every token as a string of its own, what a caller that keeps each token pays.
+template <class Stream>
+void TokenStrings(benchmark::State &state, const QString &name) {
   for (auto _ : state) {
     Stream s(name, fmOpenRead);
     size_t count = 0, bytes = 0;
@@ -91,16 +111,20 @@ void LoadList(benchmark::State &state, const QString &name) {
 
 void BM_PlainRead_Text(benchmark::State &s) { PlainRead(s, TheFiles().text); }
 void BM_Tokens_Text(benchmark::State &s) { Tokens<TZQFileStream>(s, TheFiles().text); }
+void BM_TokenStrings_Text(benchmark::State &s) { TokenStrings<TZQFileStream>(s, TheFiles().text); }
 void BM_ParList_Text(benchmark::State &s) { LoadList<TZQFileStream>(s, TheFiles().text); }
 void BM_PlainRead_Binary(benchmark::State &s) { PlainRead(s, TheFiles().binary); }
 void BM_Tokens_Binary(benchmark::State &s) { Tokens<TZQFileStreamBinary>(s, TheFiles().binary); }
+void BM_TokenStrings_Binary(benchmark::State &s) { TokenStrings<TZQFileStreamBinary>(s, TheFiles().binary); }
 void BM_ParList_Binary(benchmark::State &s) { LoadList<TZQFileStreamBinary>(s, TheFiles().binary); }
 
 BENCHMARK(BM_PlainRead_Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokens_Text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenStrings_Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParList_Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead_Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokens_Binary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenStrings_Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParList_Binary)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -136,6 +136,12 @@ void TZQFileStream::WriteWord(int value) {
 
 std::string TZQFileStream::ReadBytes(size_t count) {
   std::string r;
+  ReadBytesInto(count, r);
+  return r;
+}
+
+void TZQFileStream::ReadBytesInto(size_t count, std::string &r) {
+  r.clear();
   // Never reserve more than the data still holds: a length read from a damaged
   // file must not turn into a huge allocation.
   const int64_t remain = std::max<int64_t>(0, Size() - Position());
@@ -146,7 +152,6 @@ std::string TZQFileStream::ReadBytes(size_t count) {
     r.append(FBuf.data() + FBufPos, take);
     FBufPos += take;
   }
-  return r;
 }
 
 void TZQFileStream::WriteBytes(const std::string &bytes) {
@@ -165,10 +170,10 @@ void TZQFileStream::WriteBytes(const std::string &bytes) {
   }
 }
 
-std::string TZQFileStream::ReadDelimited(uint8_t terminator, bool skipComments) {
-  // Fast path: the whole token lies in the buffer. Without comment skipping the
-  // cleaning is a trim of both ends, so the token is cut out of the buffer once.
-  if (!skipComments && FBufPos < FBufLen) {
+std::string_view TZQFileStream::ReadDelimitedView(uint8_t terminator) {
+  // Fast path: the whole token lies in the buffer. The cleaning is then a trim
+  // of both ends, so the token is a piece of the buffer.
+  if (FBufPos < FBufLen) {
     const char *p = FBuf.data() + FBufPos;
     const char *end = FBuf.data() + FBufLen;
     const char *hit = static_cast<const char *>(std::memchr(p, terminator, size_t(end - p)));
@@ -177,10 +182,15 @@ std::string TZQFileStream::ReadDelimited(uint8_t terminator, bool skipComments) 
       while (b < e && IsBlank(*b)) ++b;
       while (e > b && IsBlank(e[-1])) --e;
       FBufPos = size_t(hit + 1 - FBuf.data());
-      return std::string(b, size_t(e - b));
+      return std::string_view(b, size_t(e - b));
     }
   }
-  std::string r;
+  ReadDelimitedInto(terminator, false, FScratch);
+  return FScratch;
+}
+
+void TZQFileStream::ReadDelimitedInto(uint8_t terminator, bool skipComments, std::string &r) {
+  r.clear();
   // Collect: leading blanks are skipped while nothing has been collected; then
   // everything up to the terminator, found a buffer at a time.
   for (;;) {
@@ -219,10 +229,10 @@ std::string TZQFileStream::ReadDelimited(uint8_t terminator, bool skipComments) 
     while (b < r.size() && IsBlank(r[b])) ++b;
     size_t e = r.size();
     while (e > b && IsBlank(r[e - 1])) --e;
-    if (b > 0 || e < r.size()) r = r.substr(b, e - b);
+    r.erase(e);
+    r.erase(0, b);
     if (r.size() == before) break;
   }
-  return r;
 }
 
 void TZQFileStream::WriteDelimited(uint8_t terminator, const std::string &text) {
@@ -239,10 +249,10 @@ void TZQFileStream::WriteDelimited(uint8_t terminator, const std::string &text) 
   WriteByte(terminator);
 }
 
-std::string TZQFileStream::ReadCountedSlow() {
+void TZQFileStream::ReadCountedSlow(std::string &out) {
   size_t n = ReadByte();
   if (n == LongLengthMarker) n = ReadWord();
-  return ReadBytes(n);
+  ReadBytesInto(n, out);
 }
 
 void TZQFileStream::WriteCounted(const std::string &text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Token streams of the engine's data files.
 //
@@ -57,6 +58,9 @@ public:
   void Seek(int64_t position);
 
   bool AtEnd() const {
+    // Unread bytes in the buffer settle it without looking further (writers
+    // keep the read buffer empty, so they always take the second test).
+    if (FBufPos < FBufLen) return false;
     if (!FWriting) return FBufStart + int64_t(FBufPos) >= FSize;
     return true;  // a writer is always at its end
   }
@@ -80,32 +84,46 @@ public:
   std::string ReadBytes(size_t count);
   void WriteBytes(const std::string &bytes);
 
-  std::string ReadDelimited(uint8_t terminator, bool skipComments);
+  std::string ReadDelimited(uint8_t terminator, bool skipComments) {
+    std::string r;
+    ReadDelimitedInto(terminator, skipComments, r);
+    return r;
+  }
+  void ReadDelimitedInto(uint8_t terminator, bool skipComments, std::string &out);
+  std::string_view ReadDelimitedView(uint8_t terminator);
   // The terminator cannot occur inside the text (the form has no escape): such a
   // text is refused with EFileError rather than written as two tokens.
   void WriteDelimited(uint8_t terminator, const std::string &text);
   std::string ReadCommentedToken() { return ReadDelimited(TokenEnd, true); }
-  std::string ReadCounted() {
+  std::string ReadCounted() { return std::string(ReadCountedView()); }
+  std::string_view ReadCountedView() {
     // Fast path: length and bytes lie in the buffer.
     const size_t avail = FBufLen - FBufPos;
     if (avail >= 3) {
-      const unsigned char *p = reinterpret_cast<const unsigned char *>(FBuf.data()) + FBufPos;
-      size_t n = p[0], head = 1;
+      const char *p = FBuf.data() + FBufPos;
+      size_t n = uint8_t(p[0]), head = 1;
       if (n == LongLengthMarker) {
-        n = size_t(p[1]) + 256 * size_t(p[2]);
+        n = size_t(uint8_t(p[1])) + 256 * size_t(uint8_t(p[2]));
         head = 3;
       }
       if (avail >= head + n) {
         FBufPos += head + n;
-        return std::string(reinterpret_cast<const char *>(p + head), n);
+        return std::string_view(p + head, n);
       }
     }
-    return ReadCountedSlow();
+    ReadCountedSlow(FScratch);
+    return FScratch;
   }
   // A text of 65536 bytes or more is a range error (std::out_of_range).
   void WriteCounted(const std::string &text);
 
-  virtual std::string ReadToken() { return ReadDelimited(TokenEnd, false); }
+  std::string ReadToken() { return std::string(ReadTokenView()); }
+  // The same token into `out`, reusing its storage: a loop over many tokens
+  // allocates nothing once `out` has grown.
+  void ReadTokenInto(std::string &out) { out.assign(ReadTokenView()); }
+  // The same token without a copy: the view points into the stream's buffer and
+  // holds only until the next read from the stream.
+  virtual std::string_view ReadTokenView() { return ReadDelimitedView(TokenEnd); }
   virtual void WriteToken(const std::string &text) { WriteDelimited(TokenEnd, text); }
 
   // Memory streams: everything written so far.
@@ -115,7 +133,8 @@ public:
 
 private:
   uint8_t ReadByteSlow();
-  std::string ReadCountedSlow();
+  void ReadCountedSlow(std::string &out);
+  void ReadBytesInto(size_t count, std::string &out);
   bool Refill();
   void FlushOut();
   void CheckWriting() const;
@@ -140,11 +159,12 @@ private:
   std::string FOut;     // pending bytes of a file writer
   int64_t FWritten = 0; // bytes already handed to the file
   std::string FMemOut;  // everything written to a memory stream
+  std::string FScratch; // a token that did not lie whole in the buffer
 };
 
-class TZQFileStreamBinary : public TZQFileStream {
+class TZQFileStreamBinary final : public TZQFileStream {
 public:
   using TZQFileStream::TZQFileStream;
-  std::string ReadToken() override { return ReadCounted(); }
+  std::string_view ReadTokenView() override { return ReadCountedView(); }
   void WriteToken(const std::string &text) override { WriteCounted(text); }
 };

@@ -58,7 +58,7 @@ bool TListedItem::LoadFromStream(TZQFileStream &stream) {
   GetPatternSize(w, h);
   for (int r = 0; r < h; ++r) {
     const int64_t mark = stream.Position();
-    const std::string line = stream.ReadToken();
+    const std::string_view line = stream.ReadTokenView();
     for (int c = 0; c < w; ++c) Pattern[r][c] = 0;
     if (!line.empty() && line[0] == '#') {
       const size_t n = std::min(line.size() - 1, size_t(w));

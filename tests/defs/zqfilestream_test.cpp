@@ -87,6 +87,11 @@ TEST(TokenStream, ReadDelimitedCleansTokens) {
     TZQFileStream s{TInMemory{}, Bytes(c.input)};
     EXPECT_EQ(s.ReadDelimited(TokenEnd, c.skipComments), Bytes(c.expected));
     EXPECT_TRUE(s.AtEnd());
+    // Reading into a string that held a longer token leaves nothing of it.
+    TZQFileStream again{TInMemory{}, Bytes(c.input)};
+    std::string reused(200, 'z');
+    again.ReadDelimitedInto(TokenEnd, c.skipComments, reused);
+    EXPECT_EQ(reused, Bytes(c.expected));
   }
 }
 
@@ -149,6 +154,10 @@ TEST(TokenStream, CutShortData) {
   // A huge announced length on a tiny file must not allocate it.
   TZQFileStreamBinary big{TInMemory{}, Bytes("[FF][FF][FF]x")};
   EXPECT_EQ(big.ReadToken(), "x");
+  TZQFileStreamBinary cut{TInMemory{}, Bytes("[09]abc")};
+  std::string reused = "a longer token read before";
+  cut.ReadTokenInto(reused);
+  EXPECT_EQ(reused, "abc");
 }
 
 TEST(TokenStream, TextTokenHoldingTheTerminatorIsRefused) {
@@ -182,9 +191,19 @@ TEST(TokenStreamFile, TokensAcrossBufferBoundariesSurviveAFile) {
                                               : std::make_unique<TZQFileStream>(file, fmOpenRead);
     EXPECT_GT(r->Size(), int64_t(TZQFileStream::BufferSize));
     size_t n = 0;
+    std::string reused;
     while (!r->AtEnd()) {
       ASSERT_LT(n, tokens.size());
-      EXPECT_EQ(r->ReadToken(), tokens[n]);
+      // Tokens by each way of reading; the reused string's last token was
+      // often longer.
+      if (n % 3 == 0) {
+        EXPECT_EQ(r->ReadToken(), tokens[n]);
+      } else if (n % 3 == 1) {
+        r->ReadTokenInto(reused);
+        EXPECT_EQ(reused, tokens[n]);
+      } else {
+        EXPECT_EQ(r->ReadTokenView(), tokens[n]);
+      }
       ++n;
     }
     EXPECT_EQ(n, tokens.size());
