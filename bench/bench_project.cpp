@@ -17,6 +17,7 @@
 #include "editor/world/dataset.h"
 #include "editor/world/tmap.h"
 #include "editor/world/tplaced.h"
+#include "platform/atomicfile.h"
 #include "samplegen.h"
 
 namespace {
@@ -81,8 +82,11 @@ void BM_PlainRead(benchmark::State &state) {
 void BM_SaveProject(benchmark::State &state) {
   LoadProject();
   for (auto _ : state) {
+    // As the editor's save and zq7tool resave: one batch, one sync.
+    TSaveBatch batch;
     SaveDefs(ProjectDir + "def/");
     SaveMaps(ProjectDir + "maps/");
+    batch.Commit();
   }
 }
 

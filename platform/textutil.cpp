@@ -30,8 +30,6 @@ std::string CutAt(std::string &text, char sep) {
   return head;
 }
 
-char UpperAZ(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-
 std::string UpperCaseAZ(std::string_view text) {
   std::string r(text);
   for (char &c : r) c = UpperAZ(c);

@@ -19,7 +19,7 @@ std::string CutAt(std::string &text, char sep);
 std::string TrimBlanks(std::string_view text);
 
 // Case-insensitive only for the letters a-z, as every name lookup of the data.
-char UpperAZ(char c);
+inline char UpperAZ(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 std::string UpperCaseAZ(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 // <0, 0, >0 like strcmp, with a-z folded to upper case; bytes compared unsigned.

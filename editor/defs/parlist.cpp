@@ -1,5 +1,7 @@
 #include "parlist.h"
 
+#include "namelookup.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -45,17 +47,20 @@ void TPar::SaveToStream(TZQFileStream &stream) {
 // ---------------------------------------------------------------- TLoadSaveList
 
 TLoadSaveItem *TLoadSaveList::Add(std::unique_ptr<TLoadSaveItem> item) {
+  Changed();
   FItems.push_back(std::move(item));
   return FItems.back().get();
 }
 
 TLoadSaveItem *TLoadSaveList::Insert(int index, std::unique_ptr<TLoadSaveItem> item) {
+  Changed();
   index = std::clamp(index, 0, Count());
   auto it = FItems.insert(FItems.begin() + index, std::move(item));
   return it->get();
 }
 
 std::unique_ptr<TLoadSaveItem> TLoadSaveList::Take(int index) {
+  Changed();
   std::unique_ptr<TLoadSaveItem> item = std::move(FItems.at(size_t(index)));
   FItems.erase(FItems.begin() + index);
   return item;
@@ -63,14 +68,19 @@ std::unique_ptr<TLoadSaveItem> TLoadSaveList::Take(int index) {
 
 void TLoadSaveList::Delete(int index) { Take(index); }
 
-void TLoadSaveList::Clear() { FItems.clear(); }
+void TLoadSaveList::Clear() {
+  Changed();
+  FItems.clear();
+}
 
 void TLoadSaveList::Move(int from, int to) {
   std::unique_ptr<TLoadSaveItem> item = Take(from);
   Insert(to, std::move(item));
 }
 
-void TLoadSaveList::Exchange(int a, int b) { std::swap(FItems.at(size_t(a)), FItems.at(size_t(b))); }
+void TLoadSaveList::Exchange(int a, int b) {
+  Changed();
+  std::swap(FItems.at(size_t(a)), FItems.at(size_t(b))); }
 
 int TLoadSaveList::IndexOf(const TLoadSaveItem *item) const {
   for (int i = 0; i < Count(); ++i)
@@ -116,6 +126,7 @@ void TLoadSaveList::SaveToFile(const QString &fileName, bool binary) {
 }
 
 int TLoadSaveList::IndexOfName(const std::string &name) const {
+  if (FLookup) return FLookup->Find(name);
   for (int i = 0; i < Count(); ++i)
     if (SameText(FItems[size_t(i)]->Name, name)) return i;
   return -1;
@@ -138,6 +149,7 @@ int TLoadSaveList::ResolveName(const std::string &kindWord, const std::string &n
 }
 
 void TLoadSaveList::SortByName() {
+  Changed();
   std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) {
     return CompareStr(a->Name, b->Name) < 0;
   });

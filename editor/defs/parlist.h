@@ -8,6 +8,7 @@
 #include "zqfilestream.h"
 
 class TPropertiesTable;
+class TNameLookup;
 
 // Base of everything that has a name (elements, parameters, placed things).
 class TBasicItem {
@@ -95,7 +96,13 @@ public:
   std::vector<TReplacement> Replacements;
 
 protected:
+  // Structural changes close an open name lookup, whose positions they invalidate.
+  void Changed() { FLookup = nullptr; }
   std::vector<std::unique_ptr<TLoadSaveItem>> FItems;
+
+private:
+  friend class TNameLookup;
+  mutable const TNameLookup *FLookup = nullptr;
 };
 
 // Creates a list of class L and loads it from a stream or file.

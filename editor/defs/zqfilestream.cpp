@@ -14,9 +14,7 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r'; }
 TZQFileStream::TZQFileStream(const QString &fileName, TStreamMode mode)
     : FFileName(fileName), FWriting(mode == fmCreate) {
   if (FWriting) {
-    FOutFile = std::make_unique<QSaveFile>(fileName);
-    if (!FOutFile->open(QIODevice::WriteOnly))
-      throw EFileError(FileErrorText(QStringLiteral("Cannot create file"), fileName));
+    FOutFile = std::make_unique<TAtomicFile>(fileName);
     FOut.reserve(FlushSize);
   } else {
     FIn = std::make_unique<QFile>(fileName);
@@ -39,11 +37,9 @@ const std::string &TZQFileStream::Bytes() {
   return FMemOut;
 }
 
-TZQFileStream::~TZQFileStream() {
-  // A writer that was not committed is abandoned: QSaveFile removes its
-  // temporary file and the target keeps its old contents.
-  if (FOutFile && !FCommitted) FOutFile->cancelWriting();
-}
+// A writer destroyed without Commit is abandoned: its temporary file goes and
+// the target keeps its old contents.
+TZQFileStream::~TZQFileStream() = default;
 
 bool TZQFileStream::IsBinary() const { return dynamic_cast<const TZQFileStreamBinary *>(this) != nullptr; }
 
@@ -51,8 +47,7 @@ void TZQFileStream::Commit() {
   if (!FWriting || FMemory || FCommitted) return;
   FlushOut();
   FCommitted = true;
-  if (!FOutFile->commit())
-    throw EFileError(FileErrorText(QStringLiteral("Cannot save file"), FFileName));
+  FOutFile->Commit();
 }
 
 int64_t TZQFileStream::Position() const {
@@ -116,15 +111,8 @@ void TZQFileStream::FlushOut() {
     return;
   }
   if (!FWriting || FOut.empty()) return;
-  const char *p = FOut.data();
-  qint64 left = qint64(FOut.size());
-  while (left > 0) {
-    const qint64 n = FOutFile->write(p, left);
-    if (n <= 0) throw EFileError(FileErrorText(QStringLiteral("Cannot write file"), FFileName));
-    p += n;
-    left -= n;
-  }
-  FWritten += qint64(FOut.size());
+  FOutFile->Write(FOut.data(), FOut.size());
+  FWritten += int64_t(FOut.size());
   FOut.clear();
 }
 
@@ -163,8 +151,9 @@ void TZQFileStream::WriteBytes(const std::string &bytes) {
   }
   if (FOut.size() + bytes.size() > FlushSize) FlushOut();
   if (bytes.size() >= FlushSize) {
-    FOut = bytes;
-    FlushOut();
+    // Large blocks (a map's cells) go to the file without a copy.
+    FOutFile->Write(bytes.data(), bytes.size());
+    FWritten += int64_t(bytes.size());
   } else {
     FOut += bytes;
   }

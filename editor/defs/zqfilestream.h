@@ -1,11 +1,12 @@
 #pragma once
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/atomicfile.h"
 
 // Token streams of the engine's data files.
 //
@@ -82,6 +83,18 @@ public:
 
   // Up to `count` raw bytes (fewer at the end of the data); never more than remain.
   std::string ReadBytes(size_t count);
+  void ReadBytesInto(size_t count, std::string &out);
+  // The same bytes without a copy when the buffer holds them all; the view
+  // holds only until the next read from the stream.
+  std::string_view ReadBytesView(size_t count) {
+    if (FBufLen - FBufPos >= count) {
+      const char *p = FBuf.data() + FBufPos;
+      FBufPos += count;
+      return std::string_view(p, count);
+    }
+    ReadBytesInto(count, FScratch);
+    return FScratch;
+  }
   void WriteBytes(const std::string &bytes);
 
   std::string ReadDelimited(uint8_t terminator, bool skipComments) {
@@ -134,7 +147,6 @@ public:
 private:
   uint8_t ReadByteSlow();
   void ReadCountedSlow(std::string &out);
-  void ReadBytesInto(size_t count, std::string &out);
   bool Refill();
   void FlushOut();
   void CheckWriting() const;
@@ -146,7 +158,7 @@ private:
   bool FMemory = false;
   bool FCommitted = false;
   std::unique_ptr<QFile> FIn;
-  std::unique_ptr<QSaveFile> FOutFile;
+  std::unique_ptr<TAtomicFile> FOutFile;
 
   // Read side: FBuf holds the bytes from file offset FBufStart on.
   std::string FBuf;

@@ -54,7 +54,9 @@ void ScanMaps(const QString &folder);
 
 // Save steps of the save command: libraries (project elements only), names,
 // game parameters and user colours; then every map and "defined.npcs". Each file
-// is replaced atomically; an error stops the save at that file and is thrown.
+// is replaced atomically, all of them after one sync (a save batch, which a
+// caller saving both opens around them); an error is thrown and replaces
+// nothing when it comes before the replacements.
 void SaveDefs(const QString &folder);
 void SaveMaps(const QString &folder);
 

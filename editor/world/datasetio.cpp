@@ -6,6 +6,7 @@
 #include "dataset.h"
 #include "defs/startupglobals.h"
 #include "defs/valuedefs.h"
+#include "platform/atomicfile.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -90,6 +91,7 @@ void LoadProjectDefs(const QString &folder) {
 
 void SaveDefs(const QString &folder) {
   LoadingShared = false;
+  TSaveBatch batch;
   SaveLibrary(Walls, folder + WallsFile);
   SaveLibrary(ItemDefs, folder + ItemsFile);
   SaveLibrary(Floors, folder + FloorsFile);
@@ -104,6 +106,7 @@ void SaveDefs(const QString &folder) {
   }
   if (GameParams) GameParams->SaveToFile(folder + "game.zq7", false);
   SaveMapColors(folder + "mapColors.zq7");
+  batch.Commit();
 }
 
 void LoadMapColors(const QString &fileName) {

@@ -2,12 +2,17 @@
 #include <QDir>
 
 #include "dataset.h"
+#include "defs/namelookup.h"
 #include "defs/startupglobals.h"
+#include "platform/atomicfile.h"
 #include "tmap.h"
 #include "tplaced.h"
 
 void ScanMaps(const QString &folder) {
   Maps = std::make_shared<TMapList>();
+  // Every placed item and monster, and every name table, looks its element up by name.
+  TNameLookup walls(Walls.get()), floors(Floors.get()), ceilings(Ceilings.get()), objects(Objects.get()),
+      items(ItemDefs.get()), monsters(MonsterDefs.get());
   QDir dir(folder);
   const QStringList names =
       dir.exists() ? dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name) : QStringList();
@@ -27,6 +32,7 @@ void ScanMaps(const QString &folder) {
 void SaveMaps(const QString &folder) {
   // A project whose maps folder went missing still saves its maps.
   QDir().mkpath(folder);
+  TSaveBatch batch;
   if (Maps)
     for (int i = 0; i < Maps->Count(); ++i) {
       TMap *map = Maps->Map(i);
@@ -38,6 +44,7 @@ void SaveMaps(const QString &folder) {
     TNPCsList empty;
     empty.SaveToFile(folder + "defined.npcs", true);
   }
+  batch.Commit();
 }
 
 TListedList *ListOfKind(int kind) {

@@ -2,9 +2,10 @@
 
 #include <QPainter>
 #include <stdexcept>
-#include <unordered_map>
+#include <optional>
 
 #include "dataset.h"
+#include "defs/namelookup.h"
 #include "defs/startupglobals.h"
 #include "gdirect.h"
 #include "platform/savefile.h"
@@ -64,7 +65,8 @@ void TMap::SaveToFile(const QString &path) {
   TZQFileStreamBinary stream(path, fmCreate);
   SaveToStream(stream);
   stream.Commit();
-  Modified = false;
+  // Inside a project save the file is in place only once the whole save is.
+  TSaveBatch::WhenSaved([this] { Modified = false; });
 }
 
 QString TMap::MapFileName(const QString &folder) const { return folder + FileNameFromBytes(Name) + ".map"; }
@@ -83,26 +85,6 @@ uint8_t *LayerByte(TMapCell &c, int kind, int side) {
 }
 }  // namespace
 
-namespace {
-// Name -> first position of a library, a-z compared without case, as
-// IndexOfName answers; built once per name table so that a map naming many
-// elements does not scan its library once per name.
-class TLibraryIndex {
-public:
-  explicit TLibraryIndex(const TListedList &library) {
-    FFirst.reserve(size_t(library.Count()));
-    for (int i = library.Count() - 1; i >= 0; --i) FFirst[UpperCaseAZ(library.Item(i)->Name)] = i;
-  }
-  int Find(const std::string &name) const {
-    const auto it = FFirst.find(UpperCaseAZ(name));
-    return it == FFirst.end() ? -1 : it->second;
-  }
-
-private:
-  std::unordered_map<std::string, int> FFirst;
-};
-}  // namespace
-
 bool TMap::LoadFromStream(TZQFileStream &stream) {
   TMapFileReader r(stream);
   MapFileVersion = r.Byte("version");
@@ -115,23 +97,24 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
     position[size_t(k)].fill(-1);
     const int n = r.Byte("name table");
     TListedList *library = LayerLibrary(k);
-    std::unique_ptr<TLibraryIndex> index;
-    if (library && n > 8) index = std::make_unique<TLibraryIndex>(*library);
+    // A map naming many elements must not scan its library once per name.
+    std::optional<TNameLookup> lookup;
+    if (library && n > 8) lookup.emplace(library);
     for (int i = 1; i <= n; ++i) {
       const std::string name = r.Counted("name table");
-      if (!library) continue;
-      const int found = index ? index->Find(name) : -1;
       // A missing name goes through ResolveName: remembered answers, then the question.
-      position[size_t(k)][size_t(i)] = found >= 0 ? found : library->ResolveName(LayerTypeWord(k), name);
+      if (library) position[size_t(k)][size_t(i)] = library->ResolveName(LayerTypeWord(k), name);
     }
   }
-  // Local number -> cell byte (position + 1, 0 for none); -1 where the position
-  // does not fit a byte, which is an error only when a cell uses it.
-  std::array<std::array<int, 256>, 4> translate;
+  // Local number -> cell byte (position + 1, 0 for none), and whether the
+  // position does not fit a byte, which is an error only when a cell uses it.
+  std::array<std::array<uint8_t, 256>, 4> translate{};
+  std::array<std::array<uint8_t, 256>, 4> unfit{};
   for (int k = 0; k < 4; ++k)
-    for (int v = 0; v < 256; ++v) {
-      const int pos = v == 0 ? -1 : position[size_t(k)][size_t(v)];
-      translate[size_t(k)][size_t(v)] = pos + 1 > 255 ? -1 : pos + 1;
+    for (int v = 1; v < 256; ++v) {
+      const int b = position[size_t(k)][size_t(v)] + 1;
+      translate[size_t(k)][size_t(v)] = uint8_t(b > 255 ? 0 : b);
+      unfit[size_t(k)][size_t(v)] = b > 255;
     }
 
   int sx, sy;
@@ -145,28 +128,35 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
   if (sx > MaxMapSize || sy > MaxMapSize)
     r.Fail("map size " + std::to_string(sx) + " x " + std::to_string(sy) + " is larger than 256 x 256");
   r.Need(int64_t(sx) * sy * 8, "cells");
-  const std::string block = stream.ReadBytes(size_t(sx) * size_t(sy) * 8);
   SizeX = sx;
   SizeY = sy;
   Cells.Clear();
   Cells.Reserve(sx, sy);
-  auto cellByte = [&](int k, char local) {
-    const int b = translate[size_t(k)][uint8_t(local)];
-    if (b < 0)
-      r.Fail(std::string(LayerTypeWord(k)) + " at library position " +
-             std::to_string(position[size_t(k)][uint8_t(local)]) + " cannot be stored in a map cell");
-    return uint8_t(b);
-  };
-  const char *p = block.data();
+  // A whole map is 512 K bytes: translate them column by column straight from
+  // the stream's buffer, with table lookups only.
+  const auto &tw = translate[0], &tf = translate[1], &tc = translate[2], &to = translate[3];
+  bool mayBeUnfit = false;
+  for (const auto &layer : unfit)
+    for (uint8_t u : layer) mayBeUnfit |= u != 0;
   for (int x = 0; x < sx; ++x) {
+    const std::string_view bytes = stream.ReadBytesView(size_t(sy) * 8);
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
+    if (mayBeUnfit)
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        const int field = int(i % 8);
+        const int k = field < 4 ? 0 : field - 3;
+        if (field == 7 || !unfit[size_t(k)][p[i]]) continue;
+        r.Fail(std::string(LayerTypeWord(k)) + " at library position " +
+               std::to_string(position[size_t(k)][p[i]]) + " cannot be stored in a map cell");
+      }
     TMapCell *column = Cells.Column(x);
     for (int y = 0; y < sy; ++y, p += 8) {
       TMapCell &c = column[y];
-      for (int i = 0; i < 4; ++i) c.Wall[FileWallSide[i]] = cellByte(0, p[i]);
-      c.Floor = cellByte(1, p[4]);
-      c.Ceiling = cellByte(2, p[5]);
-      c.Object = cellByte(3, p[6]);
-      c.Orientation = uint8_t(p[7]);
+      for (int i = 0; i < 4; ++i) c.Wall[FileWallSide[i]] = tw[p[i]];
+      c.Floor = tf[p[4]];
+      c.Ceiling = tc[p[5]];
+      c.Object = to[p[6]];
+      c.Orientation = p[7];
       c.ItemCount = 0;
     }
   }
@@ -175,7 +165,7 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
   r.ParList(*Events, "map events");
   Items = std::make_unique<TItemList>();
   Items->LoadFromStream(stream);
-  RecountItems();
+  CountItems();  // the cells were read with no items
   auto params = std::make_unique<TMapParList>("map");
   r.ParList(*params, "map parameters");
   Params = std::move(params);
@@ -194,19 +184,30 @@ void TMap::SaveToStream(TZQFileStream &stream) {
   // inner, wall sides 0..3), and the values in that order.
   std::array<std::array<uint8_t, 256>, 4> local{};
   std::array<std::vector<uint8_t>, 4> order;
+  // Column pointers: every cell of a map lies inside the grid's extent.
+  const bool whole = SizeX <= Cells.ExtentX() && SizeY <= Cells.ExtentY();
+  std::vector<TMapCell> spare;
+  auto column = [&](int x) -> const TMapCell * {
+    if (whole) return Cells.Column(x);
+    spare.resize(size_t(std::max(SizeY, 0)));
+    for (int y = 0; y < SizeY; ++y) spare[size_t(y)] = Cells.Cell(x, y);
+    return spare.data();
+  };
   auto number = [&](int k, uint8_t v) {
     if (v == 0 || local[size_t(k)][v] != 0) return;
     order[size_t(k)].push_back(v);
     local[size_t(k)][v] = uint8_t(order[size_t(k)].size());
   };
-  for (int x = 0; x < SizeX; ++x)
+  for (int x = 0; x < SizeX; ++x) {
+    const TMapCell *col = column(x);
     for (int y = 0; y < SizeY; ++y) {
-      const TMapCell &c = Cells.Cell(x, y);
+      const TMapCell &c = col[y];
       for (int s = 0; s < 4; ++s) number(0, c.Wall[s]);
       number(1, c.Floor);
       number(2, c.Ceiling);
       number(3, c.Object);
     }
+  }
 
   MapFileVersion = 2;
   stream.WriteByte(2);
@@ -224,15 +225,17 @@ void TMap::SaveToStream(TZQFileStream &stream) {
 
   std::string block(size_t(std::max(SizeX, 0)) * size_t(std::max(SizeY, 0)) * 8, '\0');
   char *p = block.data();
-  for (int x = 0; x < SizeX; ++x)
+  for (int x = 0; x < SizeX; ++x) {
+    const TMapCell *col = column(x);
     for (int y = 0; y < SizeY; ++y, p += 8) {
-      const TMapCell &c = Cells.Cell(x, y);
+      const TMapCell &c = col[y];
       for (int i = 0; i < 4; ++i) p[i] = char(local[0][c.Wall[FileWallSide[i]]]);
       p[4] = char(local[1][c.Floor]);
       p[5] = char(local[2][c.Ceiling]);
       p[6] = char(local[3][c.Object]);
       p[7] = char(c.Orientation);
     }
+  }
   stream.WriteBytes(block);
 
   Events->SaveToStream(stream);
@@ -295,6 +298,10 @@ void TMap::RecountItems() {
     TMapCell *column = Cells.Column(x);
     for (int y = 0; y < ey; ++y) column[y].ItemCount = 0;
   }
+  CountItems();
+}
+
+void TMap::CountItems() {
   for (int i = 0; i < Items->Count(); ++i) {
     TItem *item = Items->Item(i);
     if (item->X < 0 || item->X >= SizeX) item->X = 0;

@@ -112,6 +112,8 @@ public:
 
 private:
   void SetSizeParams();
+  // RecountItems for cells whose counts are all 0 already.
+  void CountItems();
 };
 
 // The maps of a project (the maps list): new elements are maps.

@@ -25,6 +25,7 @@ public:
   void Reserve(int sx, int sy);
   // A whole column of the allocated extent, for bulk reads of map files.
   TMapCell *Column(int x) { return FCells.data() + size_t(x) * size_t(FExtY); }
+  const TMapCell *Column(int x) const { return FCells.data() + size_t(x) * size_t(FExtY); }
   void Clear() { FCells.clear(); FCells.shrink_to_fit(); FExtX = FExtY = 0; }
   size_t MemoryBytes() const { return FCells.capacity() * sizeof(TMapCell); }
 

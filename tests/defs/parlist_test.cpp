@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "editor/defs/namelookup.h"
 #include "editor/defs/parlist.h"
 #include "editor/defs/propertiestable.h"
 #include "editor/defs/valuedefs.h"
@@ -107,6 +108,26 @@ TEST_F(ParListTest, IndexOfNameFoldsOnlyAsciiLetters) {
   EXPECT_EQ(l.IndexOfName("\xC9P\xE9""E"), 1);
   EXPECT_EQ(l.IndexOfName("\xE9p\xE9""e"), -1);  // é is not É
   EXPECT_EQ(l.FindByName("none"), nullptr);
+}
+
+// Loading opens a name lookup on each library: it must answer exactly as the scan.
+TEST_F(ParListTest, IndexOfNameAnswersTheSameWithANameLookupOpen) {
+  TParList l;
+  for (const char *n : {"Gold", "gold", "\xC9p\xE9""e", "", "Gold "}) l.AddPar(n, "", "");
+  const std::vector<std::string> queries = {"GOLD", "gold", "\xC9P\xE9""E", "\xE9p\xE9""e", "", "gold ", "Gol", "x"};
+  std::vector<int> scanned;
+  for (const std::string &q : queries) scanned.push_back(l.IndexOfName(q));
+  EXPECT_EQ(scanned, (std::vector<int>{0, 0, 2, -1, 3, 4, -1, -1}));
+  {
+    TNameLookup lookup(&l);
+    TNameLookup nested(&l);  // joins the open one
+    for (size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(l.IndexOfName(queries[i]), scanned[i]) << queries[i];
+    // A structural change closes the lookup: later answers come from the list again.
+    l.Insert(0, std::make_unique<TPar>("Silver", ""));
+    EXPECT_EQ(l.IndexOfName("silver"), 0);
+    EXPECT_EQ(l.IndexOfName("gold"), 1);
+  }
+  EXPECT_EQ(l.IndexOfName("gold"), 1);
 }
 
 TEST_F(ParListTest, ResolveNameAsksOncePerNameAndRemembers) {

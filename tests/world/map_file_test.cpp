@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <gmock/gmock.h>
 
 #include "platform/savefile.h"
 
@@ -230,7 +231,16 @@ TEST_F(MapFile, ElementBeyondPosition254IsRefusedNotWrapped) {
   for (int i = 0; i < 256; ++i) Floors->Add(Floors->NewItem())->Name = "F" + std::to_string(i);
   const std::string file = Bytes("[02][00][00][01][04]F255[00][00][01][00][01][00]"
                                  "[00][00][00][00][01][00][00][00][00][00][00][00][00][00]");
-  EXPECT_THROW(Load(file), EFileError);
+  try {
+    Load(file);
+    ADD_FAILURE() << "a cell using position 255 was read";
+  } catch (const EFileError &e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("at library position 255 cannot be stored in a map cell"));
+  }
+  // Only a cell using it is an error: the name alone is not.
+  const std::string unused = Bytes("[02][00][00][01][04]F255[00][00][01][00][01][00]"
+                                   "[00][00][00][00][00][00][00][00][00][00][00][00][00][00]");
+  EXPECT_EQ(Load(unused)->Cell(0, 0).Floor, 0);
 }
 
 TEST_F(MapFile, CursorCellByteAndOrientation) {

@@ -3,6 +3,7 @@
 
 #include "editor/defs/startupglobals.h"
 #include "editor/world/dataset.h"
+#include "platform/atomicfile.h"
 #include "cmd_map.h"
 
 namespace {
@@ -10,8 +11,11 @@ int runResave(const ToolArgs &args) {
   // Everything is read before anything is written, so a failed read writes nothing.
   LoadToolProject(args);
   try {
+    // One save, as the editor's: made durable once, every file replaced after that.
+    TSaveBatch batch;
     SaveDefs(ProjectDir + "def/");
     SaveMaps(ProjectDir + "maps/");
+    batch.Commit();
   } catch (const std::exception &e) {
     throw ToolFailure{QString::fromUtf8(e.what())};
   }

@@ -1,0 +1,160 @@
+#include "atomicfile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "savefile.h"
+
+namespace {
+
+thread_local TSaveBatch *GBatch = nullptr;
+
+[[noreturn]] void Fail(const char *what, const QString &file) {
+  throw EFileError(FileErrorText(QString::fromLatin1(what), file));
+}
+
+mode_t NewFileMode() {
+  // A new file gets the mode any program's new file gets: 0666 less the umask.
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mode_t(0666 & ~mask);
+  }();
+  return mode;
+}
+
+bool WriteAll(int fd, const char *data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+// Makes renames in `folder` durable; a folder that cannot be opened is left to the system.
+void SyncFolder(const QByteArray &folder) {
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+QByteArray FolderOf(const QByteArray &path) {
+  const int slash = path.lastIndexOf('/');
+  return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TAtomicFile
+
+TAtomicFile::TAtomicFile(const QString &target) : FTarget(target) {
+  const QByteArray path = QFile::encodeName(target);
+  FTempPath = path + ".XXXXXX";
+  FFd = ::mkstemp(FTempPath.data());
+  if (FFd < 0) Fail("Cannot create file", target);
+  ::fcntl(FFd, F_SETFD, FD_CLOEXEC);
+  // The new file keeps the permissions of the one it replaces.
+  struct stat st;
+  const mode_t mode = ::stat(path.constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
+  ::fchmod(FFd, mode);
+}
+
+TAtomicFile::~TAtomicFile() { Discard(); }
+
+void TAtomicFile::Discard() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+  if (!FTempPath.isEmpty()) ::unlink(FTempPath.constData());
+  FTempPath.clear();
+}
+
+void TAtomicFile::Write(const char *data, size_t size) {
+  if (FFd < 0 || !WriteAll(FFd, data, size)) {
+    Discard();
+    Fail("Cannot write file", FTarget);
+  }
+}
+
+void TAtomicFile::Commit() {
+  if (FFd < 0) Fail("Cannot save file", FTarget);
+  if (TSaveBatch *batch = TSaveBatch::Current()) {
+    if (::close(FFd) != 0) {
+      FFd = -1;
+      Discard();
+      Fail("Cannot save file", FTarget);
+    }
+    FFd = -1;
+    batch->FPending.push_back(TSaveBatch::TPending{FTempPath, FTarget});
+    FTempPath.clear();
+    return;
+  }
+  const bool synced = ::fdatasync(FFd) == 0;
+  const bool closed = ::close(FFd) == 0;
+  FFd = -1;
+  const QByteArray target = QFile::encodeName(FTarget);
+  if (!synced || !closed || ::rename(FTempPath.constData(), target.constData()) != 0) {
+    Discard();
+    Fail("Cannot save file", FTarget);
+  }
+  FTempPath.clear();
+  SyncFolder(FolderOf(target));
+}
+
+// ---------------------------------------------------------------- TSaveBatch
+
+TSaveBatch::TSaveBatch() : FOuter(GBatch) {
+  if (!FOuter) GBatch = this;
+}
+
+TSaveBatch *TSaveBatch::Current() { return GBatch; }
+
+TSaveBatch::~TSaveBatch() {
+  if (FOuter || GBatch != this) return;
+  GBatch = nullptr;
+  for (const TPending &p : FPending) ::unlink(p.Temp.constData());
+}
+
+void TSaveBatch::WhenSaved(std::function<void()> done) {
+  if (GBatch) GBatch->FWhenSaved.push_back(std::move(done));
+  else done();
+}
+
+void TSaveBatch::Commit() {
+  if (FOuter || GBatch != this) return;
+  GBatch = nullptr;
+  std::vector<TPending> pending;
+  pending.swap(FPending);
+  auto removeFrom = [&pending](size_t first) {
+    for (size_t i = first; i < pending.size(); ++i) ::unlink(pending[i].Temp.constData());
+  };
+  // One sync per file system holding the files, instead of one per file.
+  std::set<QByteArray> folders;
+  for (const TPending &p : pending) folders.insert(FolderOf(QFile::encodeName(p.Target)));
+  for (const QByteArray &folder : folders) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      removeFrom(0);
+      Fail("Cannot save file", QFile::decodeName(folder));
+    }
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (::rename(pending[i].Temp.constData(), QFile::encodeName(pending[i].Target).constData()) != 0) {
+      removeFrom(i);
+      Fail("Cannot save file", pending[i].Target);
+    }
+  }
+  for (const QByteArray &folder : folders) SyncFolder(folder);
+  std::vector<std::function<void()>> done;
+  done.swap(FWhenSaved);
+  for (auto &f : done) f();
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// Files replaced atomically: everything is written into a temporary file beside
+// the target, which takes the target's place only when complete, so a failed
+// save leaves each file either as it was or fully new. Errors are EFileError
+// naming the file.
+class TAtomicFile {
+public:
+  // Creates the temporary file; the target is not touched yet.
+  explicit TAtomicFile(const QString &target);
+  // Without Commit the temporary file goes and the target keeps its contents.
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile &) = delete;
+  TAtomicFile &operator=(const TAtomicFile &) = delete;
+
+  void Write(const char *data, size_t size);
+  // Alone: the data reaches the disk, then replaces the target. Inside a save
+  // batch the replacement waits for the batch (see TSaveBatch).
+  void Commit();
+
+private:
+  void Discard();
+  QString FTarget;
+  QByteArray FTempPath;
+  int FFd = -1;
+};
+
+// A save of many files (a whole project) made durable with one sync instead of
+// one per file: while a batch is open on this thread, committed files wait as
+// complete temporary files; the batch's Commit syncs them all once and then
+// puts each in place, in the order they were committed. A batch destroyed
+// without Commit removes the waiting files and replaces nothing. A batch opened
+// inside another one joins it: only the outermost commits.
+class TSaveBatch {
+public:
+  TSaveBatch();
+  ~TSaveBatch();
+  TSaveBatch(const TSaveBatch &) = delete;
+  TSaveBatch &operator=(const TSaveBatch &) = delete;
+
+  // Throws EFileError; a failed sync replaces nothing, a failed replacement
+  // stops there (earlier files are new, that one and later ones as they were).
+  void Commit();
+
+  // Runs `done` once the file just committed is in place: now without a batch,
+  // after the outermost batch's successful Commit otherwise.
+  static void WhenSaved(std::function<void()> done);
+
+private:
+  friend class TAtomicFile;
+  struct TPending {
+    QByteArray Temp;
+    QString Target;
+  };
+  static TSaveBatch *Current();
+  TSaveBatch *FOuter = nullptr;
+  std::vector<TPending> FPending;
+  std::vector<std::function<void()>> FWhenSaved;
+};

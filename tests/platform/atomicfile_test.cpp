@@ -1,0 +1,129 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/atomicfile.h"
+#include "platform/savefile.h"
+
+namespace {
+
+class AtomicFile : public ::testing::Test {
+protected:
+  QString Path(const char *name) const { return Dir.path() + "/" + name; }
+  static QByteArray Read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static void Put(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  static void Save(const QString &path, const char *text) {
+    TAtomicFile f(path);
+    f.Write(text, strlen(text));
+    f.Commit();
+  }
+  // Every file of the folder: no temporary file may stay behind.
+  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files, QDir::Name); }
+  QTemporaryDir Dir;
+};
+
+TEST_F(AtomicFile, ReplacesOnCommitAndLeavesNothingElse) {
+  Put(Path("a.zq7"), "old");
+  Save(Path("a.zq7"), "new contents");
+  Save(Path("b.zq7"), "fresh");
+  EXPECT_EQ(Read(Path("a.zq7")), "new contents");
+  EXPECT_EQ(Read(Path("b.zq7")), "fresh");
+  EXPECT_EQ(Files(), (QStringList{"a.zq7", "b.zq7"}));
+}
+
+TEST_F(AtomicFile, AFileNeverCommittedLeavesTheOldOne) {
+  Put(Path("a.zq7"), "old");
+  {
+    TAtomicFile f(Path("a.zq7"));
+    f.Write("half", 4);
+  }
+  EXPECT_EQ(Read(Path("a.zq7")), "old");
+  EXPECT_EQ(Files(), QStringList{"a.zq7"});
+  EXPECT_THROW(TAtomicFile(Path("no/such/folder.zq7")), EFileError);
+}
+
+TEST_F(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
+  Put(Path("a.zq7"), "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("a.zq7")).constData(), 0640), 0);
+  Save(Path("a.zq7"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(Path("a.zq7")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFile, BatchReplacesOnlyWhenItCommits) {
+  Put(Path("a.zq7"), "old a");
+  bool saved = false;
+  {
+    TSaveBatch batch;
+    Save(Path("a.zq7"), "new a");
+    TSaveBatch::WhenSaved([&saved] { saved = true; });
+    {
+      TSaveBatch inner;  // joins the outer one
+      Save(Path("b.zq7"), "new b");
+      inner.Commit();
+    }
+    EXPECT_EQ(Read(Path("a.zq7")), "old a");
+    EXPECT_EQ(Read(Path("b.zq7")), "<missing>");
+    EXPECT_FALSE(saved);
+    batch.Commit();
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(Read(Path("a.zq7")), "new a");
+  EXPECT_EQ(Read(Path("b.zq7")), "new b");
+  EXPECT_EQ(Files(), (QStringList{"a.zq7", "b.zq7"}));
+}
+
+TEST_F(AtomicFile, AnAbandonedBatchReplacesNothing) {
+  Put(Path("a.zq7"), "old a");
+  bool saved = false;
+  try {
+    TSaveBatch batch;
+    Save(Path("a.zq7"), "new a");
+    TSaveBatch::WhenSaved([&saved] { saved = true; });
+    Save(Path("missing/b.zq7"), "b");  // throws: the save stops here
+    batch.Commit();
+    FAIL() << "saving into a missing folder succeeded";
+  } catch (const EFileError &e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("b.zq7"));
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Read(Path("a.zq7")), "old a");
+  EXPECT_EQ(Files(), QStringList{"a.zq7"});
+  // Without a batch open, files are replaced at once again.
+  Save(Path("a.zq7"), "later");
+  EXPECT_EQ(Read(Path("a.zq7")), "later");
+}
+
+// A replacement that fails stops the save there: earlier files are new, that
+// one and later ones as they were, and the error names the file.
+TEST_F(AtomicFile, AFailedReplacementStopsAtThatFile) {
+  Put(Path("a.zq7"), "old a");
+  Put(Path("c.zq7"), "old c");
+  ASSERT_TRUE(QDir(Dir.path()).mkpath("b.zq7/inside"));  // a folder in the way of b.zq7
+  TSaveBatch batch;
+  Save(Path("a.zq7"), "new a");
+  Save(Path("b.zq7"), "new b");
+  Save(Path("c.zq7"), "new c");
+  try {
+    batch.Commit();
+    FAIL() << "replacing a folder succeeded";
+  } catch (const EFileError &e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("b.zq7"));
+  }
+  EXPECT_EQ(Read(Path("a.zq7")), "new a");
+  EXPECT_EQ(Read(Path("c.zq7")), "old c");
+  EXPECT_EQ(Files(), (QStringList{"a.zq7", "c.zq7"}));
+}
+
+}  // namespace
