@@ -86,6 +86,9 @@ void TAtomicFile::Write(const char *data, size_t size) {
 void TAtomicFile::Commit() {
   if (FFd < 0) Fail("Cannot save file", FTarget);
   if (TSaveBatch *batch = TSaveBatch::Current()) {
+    // Start writing the data out now, so the disk works while the next files
+    // are composed and the batch's one sync has little left to wait for.
+    ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(FFd) != 0) {
       FFd = -1;
       Discard();

@@ -193,8 +193,10 @@ void TMap::SaveToStream(TZQFileStream &stream) {
     for (int y = 0; y < SizeY; ++y) spare[size_t(y)] = Cells.Cell(x, y);
     return spare.data();
   };
+  // Value 0 (none) looks numbered already, so a single test per byte skips it.
+  for (auto &l : local) l[0] = 0xFF;
   auto number = [&](int k, uint8_t v) {
-    if (v == 0 || local[size_t(k)][v] != 0) return;
+    if (local[size_t(k)][v] != 0) return;
     order[size_t(k)].push_back(v);
     local[size_t(k)][v] = uint8_t(order[size_t(k)].size());
   };
@@ -208,6 +210,7 @@ void TMap::SaveToStream(TZQFileStream &stream) {
       number(3, c.Object);
     }
   }
+  for (auto &l : local) l[0] = 0;
 
   MapFileVersion = 2;
   stream.WriteByte(2);
@@ -223,10 +226,11 @@ void TMap::SaveToStream(TZQFileStream &stream) {
   stream.WriteWord(SizeX);
   stream.WriteWord(SizeY);
 
-  std::string block(size_t(std::max(SizeX, 0)) * size_t(std::max(SizeY, 0)) * 8, '\0');
-  char *p = block.data();
+  // A column at a time through the stream's buffer: no block of the whole map.
+  std::string bytes(size_t(std::max(SizeY, 0)) * 8, '\0');
   for (int x = 0; x < SizeX; ++x) {
     const TMapCell *col = column(x);
+    char *p = bytes.data();
     for (int y = 0; y < SizeY; ++y, p += 8) {
       const TMapCell &c = col[y];
       for (int i = 0; i < 4; ++i) p[i] = char(local[0][c.Wall[FileWallSide[i]]]);
@@ -235,8 +239,8 @@ void TMap::SaveToStream(TZQFileStream &stream) {
       p[6] = char(local[3][c.Object]);
       p[7] = char(c.Orientation);
     }
+    stream.WriteBytes(bytes);
   }
-  stream.WriteBytes(block);
 
   Events->SaveToStream(stream);
   Items->SaveToStream(stream);
