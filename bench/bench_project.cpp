@@ -40,8 +40,15 @@ void LoadProject() {
   ScanMaps(ProjectDir + "maps/");
 }
 
+// The load alone: dropping the previously loaded project is not timed.
 void BM_LoadProject(benchmark::State &state) {
-  for (auto _ : state) LoadProject();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetDataSet();
+    ResetStartupGlobals();
+    state.ResumeTiming();
+    LoadProject();
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * [] {
     int64_t n = 0;
     for (auto &f : GFiles) n += f.second.size();
@@ -62,7 +69,13 @@ void BM_LoadLibraries(benchmark::State &state) {
 
 void BM_ScanMaps(benchmark::State &state) {
   LoadProject();
-  for (auto _ : state) ScanMaps(ProjectDir + "maps/");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Maps.reset();
+    PlacedNPCs.reset();
+    state.ResumeTiming();
+    ScanMaps(ProjectDir + "maps/");
+  }
 }
 
 void BM_PlainRead(benchmark::State &state) {

@@ -49,6 +49,12 @@ TListedItem::TListedItem(std::string typeName, TListedList *owner)
   CreateDefaultParams(TypeName, *Params);
 }
 
+TListedItem::TListedItem(std::string typeName, TListedList *owner, TNoDefaults)
+    : TypeName(std::move(typeName)), Shared(LoadingShared), OwnerList(owner) {
+  Events = std::make_unique<TEventList>(TypeName);
+  Params = std::make_unique<TParList>(TypeName);
+}
+
 TListedItem::~TListedItem() = default;
 
 bool TListedItem::LoadFromStream(TZQFileStream &stream) {

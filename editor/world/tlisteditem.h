@@ -23,6 +23,10 @@ public:
   // Shared := LoadingShared; Params filled with the defaults of `typeName`
   // from the value definitions (when they are loaded).
   TListedItem(std::string typeName, TListedList *owner);
+  // With empty Params: for a record about to be read, whose lists all come from
+  // the file (the defaults would be thrown away unread).
+  struct TNoDefaults {};
+  TListedItem(std::string typeName, TListedList *owner, TNoDefaults);
   ~TListedItem() override;
   TListedItem(const TListedItem &) = delete;
   TListedItem &operator=(const TListedItem &) = delete;

@@ -22,18 +22,20 @@ uint16_t TMapFileReader::Word(const char *what) {
   return FStream.ReadWord();
 }
 
-std::string TMapFileReader::Counted(const char *what) {
+std::string_view TMapFileReader::CountedView(const char *what) {
   size_t n = Byte(what);
   if (n == LongLengthMarker) n = Word(what);
   if (Remaining() < int64_t(n)) Fail(std::string("a text announces more than the file holds, in ") + what);
-  return FStream.ReadBytes(n);
+  return FStream.ReadBytesView(n);
 }
 
 void TMapFileReader::ParList(TParList &list, const char *what) {
   for (;;) {
-    std::string name = Counted(what);
+    const std::string_view name = CountedView(what);
     if (name.empty()) return;
-    std::string value = Counted(what);
-    list.Add(std::make_unique<TPar>(std::move(name), std::move(value)));
+    auto par = std::make_unique<TPar>();
+    par->Name.assign(name);
+    par->Value.assign(CountedView(what));
+    list.Add(std::move(par));
   }
 }

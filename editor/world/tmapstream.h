@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "defs/zqfilestream.h"
 
@@ -21,7 +22,9 @@ public:
   void Need(int64_t count, const char *what);
   uint8_t Byte(const char *what);
   uint16_t Word(const char *what);
-  std::string Counted(const char *what);
+  std::string Counted(const char *what) { return std::string(CountedView(what)); }
+  // The same without a copy; the view holds until the next read.
+  std::string_view CountedView(const char *what);
   // A parameter or event list in its stored form (pairs of tokens closed by an
   // empty token), appended to `list`.
   void ParList(TParList &list, const char *what);

@@ -130,6 +130,9 @@ void TMonster::SetPosition(int x, int y) {
 TNPC::TNPC(std::string typeName, TListedList *owner)
     : TMonster(typeName, owner), KeyWords(std::make_unique<TEventList>("NPC")) {}
 
+TNPC::TNPC(std::string typeName, TListedList *owner, TNoDefaults n)
+    : TMonster(typeName, owner, n), KeyWords(std::make_unique<TEventList>("NPC")) {}
+
 bool TNPC::LoadFromStream(TZQFileStream &stream) {
   TMapFileReader r(stream);
   Name = r.Counted("NPC name");
@@ -157,6 +160,15 @@ void TNPC::SaveToStream(TZQFileStream &stream) {
 std::unique_ptr<TLoadSaveItem> TItemList::NewItem() { return std::make_unique<TItem>("item", this); }
 std::unique_ptr<TLoadSaveItem> TMonstersList::NewItem() { return std::make_unique<TMonster>("monster", this); }
 std::unique_ptr<TLoadSaveItem> TNPCsList::NewItem() { return std::make_unique<TNPC>("NPC", this); }
+std::unique_ptr<TLoadSaveItem> TItemList::NewLoadedItem() {
+  return std::make_unique<TItem>("item", this, TListedItem::TNoDefaults{});
+}
+std::unique_ptr<TLoadSaveItem> TMonstersList::NewLoadedItem() {
+  return std::make_unique<TMonster>("monster", this, TListedItem::TNoDefaults{});
+}
+std::unique_ptr<TLoadSaveItem> TNPCsList::NewLoadedItem() {
+  return std::make_unique<TNPC>("NPC", this, TListedItem::TNoDefaults{});
+}
 
 void TItemList::LoadFromStream(TZQFileStream &stream) {
   TMapFileReader r(stream);
@@ -165,7 +177,7 @@ void TItemList::LoadFromStream(TZQFileStream &stream) {
     // Every record holds at least its empty lists: a count larger than what
     // remains is caught here, before anything is made for it.
     r.Need(1, "placed list");
-    std::unique_ptr<TLoadSaveItem> item = NewItem();
+    std::unique_ptr<TLoadSaveItem> item = NewLoadedItem();
     item->LoadFromStream(stream);
     Add(std::move(item));
   }

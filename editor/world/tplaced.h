@@ -16,6 +16,7 @@ class TItemDef;
 class TItem : public TListedItem {
 public:
   TItem(std::string typeName, TListedList *owner) : TListedItem(std::move(typeName), owner) {}
+  TItem(std::string typeName, TListedList *owner, TNoDefaults n) : TListedItem(std::move(typeName), owner, n) {}
   // Position (bytes in a version-1 map, else 16-bit words), parameters, events.
   bool LoadFromStream(TZQFileStream &stream) override;
   // Always 16-bit coordinates (maps are written as version 2).
@@ -46,6 +47,7 @@ struct TArea {
 class TMonster : public TListedItem {
 public:
   TMonster(std::string typeName, TListedList *owner) : TListedItem(std::move(typeName), owner) {}
+  TMonster(std::string typeName, TListedList *owner, TNoDefaults n) : TListedItem(std::move(typeName), owner, n) {}
   bool LoadFromStream(TZQFileStream &stream) override;  // parameters, events
   void SaveToStream(TZQFileStream &stream) override;
   void GetPatternSize(int &width, int &height) const override { width = height = 0; }
@@ -71,6 +73,7 @@ protected:
 class TNPC : public TMonster {
 public:
   TNPC(std::string typeName, TListedList *owner);
+  TNPC(std::string typeName, TListedList *owner, TNoDefaults n);
   // Name, parameters, events, key words.
   bool LoadFromStream(TZQFileStream &stream) override;
   void SaveToStream(TZQFileStream &stream) override;
@@ -84,6 +87,8 @@ public:
 class TItemList : public TListedList {
 public:
   std::unique_ptr<TLoadSaveItem> NewItem() override;
+  // An item about to be read from a map file (no default parameters).
+  virtual std::unique_ptr<TLoadSaveItem> NewLoadedItem();
   // A 16-bit count, then that many records.
   void LoadFromStream(TZQFileStream &stream) override;
   void SaveToStream(TZQFileStream &stream) override;
@@ -94,6 +99,7 @@ public:
 class TMonstersList : public TItemList {
 public:
   std::unique_ptr<TLoadSaveItem> NewItem() override;
+  std::unique_ptr<TLoadSaveItem> NewLoadedItem() override;
   TMonster *Monster(int index) const { return static_cast<TMonster *>(Items(index)); }
 };
 
@@ -101,6 +107,7 @@ public:
 class TNPCsList : public TItemList {
 public:
   std::unique_ptr<TLoadSaveItem> NewItem() override;
+  std::unique_ptr<TLoadSaveItem> NewLoadedItem() override;
   TNPC *NPC(int index) const { return static_cast<TNPC *>(Items(index)); }
 };
 
