@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
@@ -56,7 +57,10 @@ QByteArray FolderOf(const QByteArray &path) {
 // ---------------------------------------------------------------- TAtomicFile
 
 TAtomicFile::TAtomicFile(const QString &target) : FTarget(target) {
-  const QByteArray path = QFile::encodeName(target);
+  // A link is kept: the file it points to is the one replaced.
+  const QFileInfo info(target);
+  if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) FTarget = info.canonicalFilePath();
+  const QByteArray path = QFile::encodeName(FTarget);
   FTempPath = path + ".XXXXXX";
   FFd = ::mkstemp(FTempPath.data());
   if (FFd < 0) Fail("Cannot create file", target);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,6 +60,14 @@ TEST_F(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
   struct stat st;
   ASSERT_EQ(::stat(QFile::encodeName(Path("a.zq7")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFile, ALinkStaysALinkToTheNewContents) {
+  Put(Path("real.zq7"), "old");
+  ASSERT_TRUE(QFile::link(Path("real.zq7"), Path("link.zq7")));
+  Save(Path("link.zq7"), "new");
+  EXPECT_TRUE(QFileInfo(Path("link.zq7")).isSymLink());
+  EXPECT_EQ(Read(Path("real.zq7")), "new");
 }
 
 TEST_F(AtomicFile, BatchReplacesOnlyWhenItCommits) {
