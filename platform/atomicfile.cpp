@@ -57,18 +57,28 @@ QByteArray FolderOf(const QByteArray &path) {
 // ---------------------------------------------------------------- TAtomicFile
 
 TAtomicFile::TAtomicFile(const QString &target) : FTarget(target) {
-  // A link is kept: the file it points to is the one replaced.
-  const QFileInfo info(target);
-  if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) FTarget = info.canonicalFilePath();
+  // A link is kept: the file it points to is the one replaced, made anew there
+  // if it is missing.
+  for (int depth = 0; depth < 16; ++depth) {
+    const QFileInfo link(FTarget);
+    if (!link.isSymLink()) break;
+    FTarget = link.symLinkTarget();
+  }
   const QByteArray path = QFile::encodeName(FTarget);
+  struct stat st;
+  const bool exists = ::stat(path.constData(), &st) == 0;
+  // The replacement only needs the folder to be writable; a file the user made
+  // read-only (or a folder in the way) must still stop the save.
+  if (exists && (S_ISDIR(st.st_mode) || ::access(path.constData(), W_OK) != 0)) Fail("Cannot create file", FTarget);
   FTempPath = path + ".XXXXXX";
   FFd = ::mkstemp(FTempPath.data());
-  if (FFd < 0) Fail("Cannot create file", target);
+  if (FFd < 0) {
+    FTempPath.clear();
+    Fail("Cannot create file", FTarget);
+  }
   ::fcntl(FFd, F_SETFD, FD_CLOEXEC);
   // The new file keeps the permissions of the one it replaces.
-  struct stat st;
-  const mode_t mode = ::stat(path.constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
-  ::fchmod(FFd, mode);
+  ::fchmod(FFd, exists ? mode_t(st.st_mode & 07777) : NewFileMode());
 }
 
 TAtomicFile::~TAtomicFile() { Discard(); }
@@ -99,7 +109,7 @@ void TAtomicFile::Commit() {
       Fail("Cannot save file", FTarget);
     }
     FFd = -1;
-    batch->FPending.push_back(TSaveBatch::TPending{FTempPath, FTarget});
+    batch->FPending.push_back(TSaveBatch::TPending{FTempPath, FTarget, {}});
     FTempPath.clear();
     return;
   }
@@ -125,17 +135,27 @@ TSaveBatch *TSaveBatch::Current() { return GBatch; }
 
 TSaveBatch::~TSaveBatch() {
   if (FOuter || GBatch != this) return;
-  GBatch = nullptr;
-  for (const TPending &p : FPending) ::unlink(p.Temp.constData());
+  // Ended by an exception: the files committed so far are saved all the same.
+  try {
+    Finish(false);
+  } catch (...) {
+  }
 }
 
 void TSaveBatch::WhenSaved(std::function<void()> done) {
-  if (GBatch) GBatch->FWhenSaved.push_back(std::move(done));
-  else done();
+  if (!GBatch || GBatch->FPending.empty()) {
+    done();
+    return;
+  }
+  GBatch->FPending.back().Done.push_back(std::move(done));
 }
 
 void TSaveBatch::Commit() {
   if (FOuter || GBatch != this) return;
+  Finish(true);
+}
+
+void TSaveBatch::Finish(bool report) {
   GBatch = nullptr;
   std::vector<TPending> pending;
   pending.swap(FPending);
@@ -149,7 +169,7 @@ void TSaveBatch::Commit() {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool ok = fd >= 0 && ::syncfs(fd) == 0;
     if (fd >= 0) ::close(fd);
-    if (!ok) {
+    if (!ok && report) {
       removeFrom(0);
       Fail("Cannot save file", QFile::decodeName(folder));
     }
@@ -157,11 +177,11 @@ void TSaveBatch::Commit() {
   for (size_t i = 0; i < pending.size(); ++i) {
     if (::rename(pending[i].Temp.constData(), QFile::encodeName(pending[i].Target).constData()) != 0) {
       removeFrom(i);
-      Fail("Cannot save file", pending[i].Target);
+      for (const QByteArray &folder : folders) SyncFolder(folder);
+      if (report) Fail("Cannot save file", pending[i].Target);
+      return;
     }
+    for (auto &done : pending[i].Done) done();
   }
   for (const QByteArray &folder : folders) SyncFolder(folder);
-  std::vector<std::function<void()>> done;
-  done.swap(FWhenSaved);
-  for (auto &f : done) f();
 }

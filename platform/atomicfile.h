@@ -11,7 +11,8 @@
 // naming the file.
 class TAtomicFile {
 public:
-  // Creates the temporary file; the target is not touched yet.
+  // Creates the temporary file; the target is not touched yet. A target that
+  // exists but may not be written, or is a folder, is refused here.
   explicit TAtomicFile(const QString &target);
   // Without Commit the temporary file goes and the target keeps its contents.
   ~TAtomicFile();
@@ -32,10 +33,11 @@ private:
 
 // A save of many files (a whole project) made durable with one sync instead of
 // one per file: while a batch is open on this thread, committed files wait as
-// complete temporary files; the batch's Commit syncs them all once and then
-// puts each in place, in the order they were committed. A batch destroyed
-// without Commit removes the waiting files and replaces nothing. A batch opened
-// inside another one joins it: only the outermost commits.
+// complete temporary files, and when the batch ends they are synced once and
+// put in place in the order they were committed. A batch that ends through an
+// exception (a file that could not be written) still puts in place every file
+// committed before it, as a save that stops at the failing file. A batch
+// opened inside another one joins it: only the outermost ends the save.
 class TSaveBatch {
 public:
   TSaveBatch();
@@ -43,12 +45,12 @@ public:
   TSaveBatch(const TSaveBatch &) = delete;
   TSaveBatch &operator=(const TSaveBatch &) = delete;
 
-  // Throws EFileError; a failed sync replaces nothing, a failed replacement
+  // Throws EFileError: a failed sync replaces nothing, a failed replacement
   // stops there (earlier files are new, that one and later ones as they were).
   void Commit();
 
   // Runs `done` once the file just committed is in place: now without a batch,
-  // after the outermost batch's successful Commit otherwise.
+  // when the batch puts that file in place otherwise (never if it does not).
   static void WhenSaved(std::function<void()> done);
 
 private:
@@ -56,9 +58,12 @@ private:
   struct TPending {
     QByteArray Temp;
     QString Target;
+    std::vector<std::function<void()>> Done;
   };
   static TSaveBatch *Current();
+  // Syncs and replaces; `report` throws the first error, otherwise errors only
+  // stop the replacements.
+  void Finish(bool report);
   TSaveBatch *FOuter = nullptr;
   std::vector<TPending> FPending;
-  std::vector<std::function<void()>> FWhenSaved;
 };

@@ -55,8 +55,8 @@ void ScanMaps(const QString &folder);
 // Save steps of the save command: libraries (project elements only), names,
 // game parameters and user colours; then every map and "defined.npcs". Each file
 // is replaced atomically, all of them after one sync (a save batch, which a
-// caller saving both opens around them); an error is thrown and replaces
-// nothing when it comes before the replacements.
+// caller saving both opens around them); an error stops the save at that file
+// and is thrown, and the files before it keep their new contents.
 void SaveDefs(const QString &folder);
 void SaveMaps(const QString &folder);
 

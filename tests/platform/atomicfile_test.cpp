@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "platform/savefile.h"
@@ -68,6 +69,11 @@ TEST_F(AtomicFile, ALinkStaysALinkToTheNewContents) {
   Save(Path("link.zq7"), "new");
   EXPECT_TRUE(QFileInfo(Path("link.zq7")).isSymLink());
   EXPECT_EQ(Read(Path("real.zq7")), "new");
+  // A link to a missing file: the file is made where the link points.
+  ASSERT_TRUE(QFile::link(Path("later.zq7"), Path("dangling.zq7")));
+  Save(Path("dangling.zq7"), "made");
+  EXPECT_TRUE(QFileInfo(Path("dangling.zq7")).isSymLink());
+  EXPECT_EQ(Read(Path("later.zq7")), "made");
 }
 
 TEST_F(AtomicFile, BatchReplacesOnlyWhenItCommits) {
@@ -93,25 +99,45 @@ TEST_F(AtomicFile, BatchReplacesOnlyWhenItCommits) {
   EXPECT_EQ(Files(), (QStringList{"a.zq7", "b.zq7"}));
 }
 
-TEST_F(AtomicFile, AnAbandonedBatchReplacesNothing) {
+// A file that cannot be written stops the save at that file: those committed
+// before it are in place, with their callbacks run, and no temporary file stays.
+TEST_F(AtomicFile, AFileThatFailsInABatchStopsTheSaveThere) {
   Put(Path("a.zq7"), "old a");
-  bool saved = false;
+  Put(Path("c.zq7"), "old c");
+  bool savedA = false, savedC = false;
   try {
     TSaveBatch batch;
     Save(Path("a.zq7"), "new a");
-    TSaveBatch::WhenSaved([&saved] { saved = true; });
+    TSaveBatch::WhenSaved([&savedA] { savedA = true; });
     Save(Path("missing/b.zq7"), "b");  // throws: the save stops here
+    Save(Path("c.zq7"), "new c");
+    TSaveBatch::WhenSaved([&savedC] { savedC = true; });
     batch.Commit();
     FAIL() << "saving into a missing folder succeeded";
   } catch (const EFileError &e) {
     EXPECT_THAT(e.what(), ::testing::HasSubstr("b.zq7"));
   }
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(Read(Path("a.zq7")), "old a");
-  EXPECT_EQ(Files(), QStringList{"a.zq7"});
+  EXPECT_TRUE(savedA);
+  EXPECT_FALSE(savedC);
+  EXPECT_EQ(Read(Path("a.zq7")), "new a");
+  EXPECT_EQ(Read(Path("c.zq7")), "old c");
+  EXPECT_EQ(Files(), (QStringList{"a.zq7", "c.zq7"}));
   // Without a batch open, files are replaced at once again.
   Save(Path("a.zq7"), "later");
   EXPECT_EQ(Read(Path("a.zq7")), "later");
+}
+
+// Targets the save must not replace are refused before anything is written.
+TEST_F(AtomicFile, AFolderOrAReadOnlyFileInTheWayIsRefused) {
+  ASSERT_TRUE(QDir(Dir.path()).mkpath("d.zq7"));
+  EXPECT_THROW(TAtomicFile(Path("d.zq7")), EFileError);
+  if (::geteuid() != 0) {  // the superuser may write any file
+    Put(Path("ro.zq7"), "keep");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("ro.zq7")).constData(), 0444), 0);
+    EXPECT_THROW(TAtomicFile(Path("ro.zq7")), EFileError);
+    EXPECT_EQ(Read(Path("ro.zq7")), "keep");
+  }
+  EXPECT_EQ(Files(), QStringList{"ro.zq7"}.mid(::geteuid() != 0 ? 0 : 1));
 }
 
 // A replacement that fails stops the save there: earlier files are new, that
@@ -119,11 +145,11 @@ TEST_F(AtomicFile, AnAbandonedBatchReplacesNothing) {
 TEST_F(AtomicFile, AFailedReplacementStopsAtThatFile) {
   Put(Path("a.zq7"), "old a");
   Put(Path("c.zq7"), "old c");
-  ASSERT_TRUE(QDir(Dir.path()).mkpath("b.zq7/inside"));  // a folder in the way of b.zq7
   TSaveBatch batch;
   Save(Path("a.zq7"), "new a");
   Save(Path("b.zq7"), "new b");
   Save(Path("c.zq7"), "new c");
+  ASSERT_TRUE(QDir(Dir.path()).mkpath("b.zq7/inside"));  // a folder comes in the way of b.zq7
   try {
     batch.Commit();
     FAIL() << "replacing a folder succeeded";
