@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "defs/startupglobals.h"
 #include "gdirect.h"
+#include "mapblockcache.h"
 #include "platform/savefile.h"
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
@@ -38,6 +39,8 @@ TMap::TMap(TListedList *owner)
   Params = std::move(params);
   Events = std::make_unique<TMapEventsList>("map");
 }
+
+TMap::~TMap() { MapBlocks().Forget(this); }
 
 std::unique_ptr<TMap> TMap::CreateNew(const std::string &name, TListedList *maps, int sizeX, int sizeY) {
   auto map = std::make_unique<TMap>(maps);
@@ -295,6 +298,7 @@ void TMap::RecountItems() {
     TMapCell *column = Cells.Column(x);
     for (int y = 0; y < ey; ++y) column[y].ItemCount = 0;
   }
+  ++FItemMoves;
   for (int i = 0; i < Items->Count(); ++i) {
     TItem *item = Items->Item(i);
     if (item->X < 0 || item->X >= SizeX) item->X = 0;
@@ -388,6 +392,7 @@ void TMap::MoveItem(TItem *item, int x, int y) {
   ++to.ItemCount;
   item->X = x;
   item->Y = y;
+  ++FItemMoves;
 }
 
 size_t TMap::MemoryBytes() const {
