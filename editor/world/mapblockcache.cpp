@@ -4,11 +4,13 @@
 
 size_t TMapBlockCache::TKeyHash::operator()(const TKey &k) const {
   size_t h = std::hash<const void *>()(k.Map);
-  for (int v : {k.Kind, k.Zoom, int(k.NoFloors), k.BlockX, k.BlockY}) h = h * 1000003u ^ std::hash<int>()(v);
+  for (int v : {k.Kind, k.Zoom, int(k.NoFloors), int(k.WithAreas), k.BlockX, k.BlockY}) h = h * 1000003u ^ std::hash<int>()(v);
   return h;
 }
 
 size_t TMapBlockCache::BlockBytes(const TBlock &b) {
+  // The few monster areas a block may keep are not worth counting (and would
+  // change the count while the block is kept).
   return size_t(b.Image.sizeInBytes()) + b.Looks.size() * sizeof(TCellLook) + b.Composed.size();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -25,6 +28,17 @@ struct TCellLook {
   bool operator==(const TCellLook &) const = default;
 };
 
+// A monster area's rectangle as it is drawn (GdiRectangle), corners in the
+// order the area gives them.
+struct TAreaRect {
+  int X1, Y1, X2, Y2;
+  bool operator==(const TAreaRect &) const = default;
+  // The pixels it covers (fill and outline).
+  QRect Covered() const {
+    return QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1));
+  }
+};
+
 class TMapBlockCache {
 public:
   struct TKey {
@@ -32,6 +46,7 @@ public:
     int Kind = 0;
     int Zoom = 0;
     bool NoFloors = false;
+    bool WithAreas = false;  // monster areas drawn over the cells
     int BlockX = 0, BlockY = 0;
     bool operator==(const TKey &) const = default;
   };
@@ -40,6 +55,10 @@ public:
     QRgb Face = 0;  // the button face colour the cells were composed with
     std::vector<TCellLook> Looks;  // by (x, y) within the block, x outer
     std::vector<uint8_t> Composed; // 0: never composed, or composed for one paint only
+    // With monster areas: those over the block (as drawn, in order) and the
+    // hatch's brush origin they were drawn with.
+    std::vector<TAreaRect> Areas;
+    QPoint HatchOrigin;
   };
 
   // The budget of all blocks of all maps together.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <cstdint>
 #include <cstring>
@@ -76,26 +77,55 @@ QRectF ReachableArea(const QPainter &canvas) {
   return area.adjusted(-1, -1, 1, 1);
 }
 
-// Both techniques end with this, whatever the range: the whole map's monsters.
-// Areas wholly outside the reachable part of the canvas would draw nothing and
-// are left out (a big map has thousands).
-void PaintMonsterAreas(const TMap &map, QPainter &canvas, int kind, int c) {
-  if (kind != kiMonsters || !map.Monsters || map.Monsters->Count() == 0) return;
-  canvas.setBrush(QBrush(Col(White), Qt::FDiagPattern));
-  canvas.setPen(Col(Yellow));
-  const QRectF reach = ReachableArea(canvas);
+// Every monster's area in list order (an area covering no pixel is left out:
+// it draws nothing).
+std::vector<TAreaRect> MonsterAreaRects(const TMap &map, int c) {
+  std::vector<TAreaRect> rects;
+  if (!map.Monsters) return rects;
+  rects.reserve(size_t(map.Monsters->Count()));
   const int64_t cell = c, sizeY = map.SizeY;
   for (int i = 0; i < map.Monsters->Count(); ++i) {
     const TArea &a = map.Monsters->Monster(i)->Area;
     // Rows count upwards, so Top (the lower row) gives the bottom edge.
-    const int x1 = AreaCoord(a.Left * cell + 2), y1 = AreaCoord((sizeY - a.Top) * cell - 2);
-    const int x2 = AreaCoord((int64_t(a.Right) + 1) * cell - 2), y2 = AreaCoord((sizeY - a.Bottom - 1) * cell + 2);
-    if (!reach.isEmpty()) {
-      const QRectF covered(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
-      if (!covered.intersects(reach)) continue;
-    }
-    GdiRectangle(canvas, x1, y1, x2, y2);
+    const TAreaRect r{AreaCoord(a.Left * cell + 2), AreaCoord((sizeY - a.Top) * cell - 2),
+                      AreaCoord((int64_t(a.Right) + 1) * cell - 2), AreaCoord((sizeY - a.Bottom - 1) * cell + 2)};
+    if (r.X1 != r.X2 && r.Y1 != r.Y2) rects.push_back(r);
   }
+  return rects;
+}
+
+void MonsterAreaPen(QPainter &p) {
+  p.setBrush(QBrush(Col(White), Qt::FDiagPattern));
+  p.setPen(Col(Yellow));
+}
+
+// Monster areas onto the canvas. Areas wholly outside the reachable part of
+// the canvas would draw nothing and are left out (a big map has thousands), and
+// so are those wholly inside `skip`, already drawn there.
+void PaintMonsterAreas(QPainter &canvas, const std::vector<TAreaRect> &rects, const QRect &skip = QRect()) {
+  if (rects.empty()) return;
+  const QRectF reach = ReachableArea(canvas);
+  bool clipped = false;
+  MonsterAreaPen(canvas);
+  for (const TAreaRect &r : rects) {
+    const QRect covered = r.Covered();
+    if (!reach.isEmpty() && !QRectF(covered).intersects(reach)) continue;
+    if (!skip.isEmpty() && skip.contains(covered)) continue;
+    if (!skip.isEmpty() && !clipped && covered.intersects(skip)) {
+      // Where the blocks already hold the areas, drawing them again would put
+      // earlier areas over later ones.
+      const int far = 1 << 25;  // beyond every area coordinate
+      const QRegion everywhere(QRect(QPoint(-far, -far), QPoint(far, far)));
+      canvas.setClipRegion(everywhere.subtracted(QRegion(skip)), Qt::IntersectClip);
+      clipped = true;
+    }
+    GdiRectangle(canvas, r.X1, r.Y1, r.X2, r.Y2);
+  }
+}
+
+// Both techniques end with this, whatever the range: the whole map's monsters.
+void PaintMonsterAreas(const TMap &map, QPainter &canvas, int kind, int c) {
+  if (kind == kiMonsters) PaintMonsterAreas(canvas, MonsterAreaRects(map, c));
 }
 
 // A place number as CellPlace writes it: decimal digits, no leading zero.
@@ -434,21 +464,58 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     const QRgb face = Col(ButtonFaceValue).rgb();
     const int edge = BlockEdge(c);
     TMapBlockCache &cache = MapBlocks();
+    const int bx0 = clip.X0 / edge, bx1 = clip.X1 / edge, by0 = clip.Y0 / edge, by1 = clip.Y1 / edge;
+
+    // Monster areas are kept in the blocks as well, where copying them gives
+    // the pixels drawing them on the canvas would: the canvas shifts by whole
+    // pixels and draws plainly. The areas touching each block are compared,
+    // like the cells' looks.
+    const QTransform &toDevice = canvas.combinedTransform();
+    const bool withAreas = kind == kiMonsters && toDevice.type() <= QTransform::TxTranslate &&
+                           toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy()) &&
+                           canvas.compositionMode() == QPainter::CompositionMode_SourceOver && canvas.opacity() == 1.0;
+    std::vector<TAreaRect> areaRects;
+    std::vector<std::vector<TAreaRect>> blockAreas;
+    const QPoint hatchOrigin = canvas.brushOrigin();
+    if (withAreas) {
+      areaRects = MonsterAreaRects(*this, c);
+      blockAreas.resize(size_t(bx1 - bx0 + 1) * size_t(by1 - by0 + 1));
+      for (const TAreaRect &r : areaRects) {
+        const QRect covered = r.Covered();
+        // Blocks by pixel: columns from the left, rows from the top of the map.
+        const int64_t blockPx = int64_t(edge) * c;
+        const int64_t left = covered.left() / blockPx - (covered.left() < 0),
+                      right = covered.right() / blockPx - (covered.right() < 0);
+        for (int bx = int(std::max<int64_t>(bx0, left)); bx <= int(std::min<int64_t>(bx1, right)); ++bx)
+          for (int by = by0; by <= by1; ++by) {
+            const int top = by * edge + edge - 1;
+            const QRect blockRect(bx * edge * c, (SizeY - 1 - top) * c, edge * c, edge * c);
+            if (blockRect.intersects(covered)) blockAreas[size_t(bx - bx0) * size_t(by1 - by0 + 1) + size_t(by - by0)].push_back(r);
+          }
+      }
+    }
 
     // Each block's cells inside the range are brought up to date (composed
     // again where their look changed), then that part of the block is copied
     // to the canvas at once. Blocks are opaque, so the copy needs no blending.
-    for (int bx = clip.X0 / edge; bx <= clip.X1 / edge; ++bx) {
-      for (int by = clip.Y0 / edge; by <= clip.Y1 / edge; ++by) {
-        TMapBlockCache::TBlock &block = cache.Block({this, kind, zoom, noFloors, bx, by}, edge, c);
-        if (block.Face != face) {
+    for (int bx = bx0; bx <= bx1; ++bx) {
+      for (int by = by0; by <= by1; ++by) {
+        TMapBlockCache::TBlock &block = cache.Block({this, kind, zoom, noFloors, withAreas, bx, by}, edge, c);
+        const std::vector<TAreaRect> *areas =
+            withAreas ? &blockAreas[size_t(bx - bx0) * size_t(by1 - by0 + 1) + size_t(by - by0)] : nullptr;
+        if (block.Face != face || (areas && (block.Areas != *areas || block.HatchOrigin != hatchOrigin))) {
           std::fill(block.Composed.begin(), block.Composed.end(), 0);
           block.Face = face;
+          if (areas) {
+            block.Areas = *areas;
+            block.HatchOrigin = hatchOrigin;
+          }
         }
         const int x0 = std::max(clip.X0, bx * edge), x1 = std::min(clip.X1, bx * edge + edge - 1);
         const int y0 = std::max(clip.Y0, by * edge), y1 = std::min(clip.Y1, by * edge + edge - 1);
         // The block's top row of cells is its highest y.
         const int top = by * edge + edge - 1;
+        const QPoint blockAt(bx * edge * c, (SizeY - 1 - top) * c);  // on the canvas
         uchar *bits = nullptr;
         qsizetype bpl = 0;
         std::optional<QPainter> wp;
@@ -465,6 +532,16 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
               wp->setRenderHint(QPainter::Antialiasing, false);
             }
             composer.Compose(bits, bpl, *wp, (x - bx * edge) * c, (top - y) * c, x, y);
+            if (areas && !areas->empty()) {
+              // The areas over this cell, in the canvas's coordinates and hatch.
+              const QRect cellRect(x * c, (SizeY - 1 - y) * c, c, c);
+              wp->setTransform(QTransform::fromTranslate(-blockAt.x(), -blockAt.y()));
+              wp->setClipRect(cellRect);
+              wp->setBrushOrigin(hatchOrigin);
+              MonsterAreaPen(*wp);
+              for (const TAreaRect &r : *areas)
+                if (r.Covered().intersects(cellRect)) GdiRectangle(*wp, r.X1, r.Y1, r.X2, r.Y2);
+            }
             block.Looks[at] = look;
             block.Composed[at] = knowable;
           }
@@ -473,6 +550,13 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
         canvas.drawImage(QPoint(x0 * c, (SizeY - 1 - y1) * c), block.Image,
                          QRect((x0 - bx * edge) * c, (top - y1) * c, (x1 - x0 + 1) * c, (y1 - y0 + 1) * c));
       }
+    }
+    if (withAreas) {
+      // Only what lies outside the painted cells is left to draw.
+      PaintMonsterAreas(canvas, areaRects,
+                        QRect(clip.X0 * c, (SizeY - 1 - clip.Y1) * c, clip.Width() * c, clip.Height() * c));
+      canvas.restore();
+      return;
     }
   }
   PaintMonsterAreas(*this, canvas, kind, c);

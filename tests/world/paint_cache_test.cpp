@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <functional>
 
+#include "editor/world/gdirect.h"
 #include "editor/world/mapblockcache.h"
 #include "editor/world/tmap.h"
 #include "editor/world/tmapevents.h"
@@ -271,6 +272,54 @@ TEST_F(PaintCacheTest, MonsterAreasOnACanvasShowingPartOfTheMap) {
     }
     EXPECT_EQ(v.clip ? img.copy(v.part) : img, whole.copy(v.part));
   }
+}
+
+
+// The monsters kind shows what kinds 7 and 8 show, with every monster's area
+// drawn over it on the canvas. The areas may be kept with the cells; whatever
+// the range, the canvas's offset and its hatch origin, the picture is the same
+// as drawing them afresh.
+TEST_F(PaintCacheTest, MonsterAreasOverTheCellsAsIfDrawnOnTheCanvas) {
+  for (int i = 0; i < 12; ++i) {
+    TMonster *m = map->AddMonster(MonsterDefs->Element(0), (i * 7) % 40, (i * 5) % 24);
+    m->Area.Right = m->Area.Left + i % 4;
+    m->Area.Bottom = m->Area.Top + i % 3;
+  }
+  struct View {
+    TCellRange range;
+    QPoint offset, hatchOrigin;
+  };
+  const View views[] = {{TCellRange::Whole(40, 24), {0, 0}, {0, 0}},    {TCellRange::Whole(40, 24), {-37, 11}, {0, 0}},
+                        {TCellRange::Whole(40, 24), {5, 3}, {3, 6}},    {{10, 25, 5, 15}, {0, 0}, {0, 0}},
+                        {{17, 19, 9, 11}, {-20, -30}, {1, 2}},          {{0, 0, 0, 0}, {0, 0}, {0, 0}}};
+  const int c = 13 * MapZoom;
+  auto paint = [&](const View &v, bool oracle) {
+    QImage img(map->SizeX * c, map->SizeY * c, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::magenta);
+    QPainter p(&img);
+    p.translate(v.offset);
+    p.setBrushOrigin(v.hatchOrigin);
+    if (!oracle) {
+      map->PaintCached(p, 6, v.range);
+      return img;
+    }
+    map->PaintCached(p, 7, v.range);
+    p.setBrush(QBrush(Qt::white, Qt::FDiagPattern));
+    p.setPen(QColor(Qt::yellow));
+    for (int i = 0; i < map->Monsters->Count(); ++i) {
+      const TArea &a = map->Monsters->Monster(i)->Area;
+      GdiRectangle(p, a.Left * c + 2, (map->SizeY - a.Top) * c - 2, (a.Right + 1) * c - 2,
+                   (map->SizeY - a.Bottom - 1) * c + 2);
+    }
+    return img;
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const View &v : views) {
+      SCOPED_TRACE("round " + std::to_string(round) + " columns " + std::to_string(v.range.FirstX) + ".." +
+                   std::to_string(v.range.LastX) + " offset " + std::to_string(v.offset.x()) + " hatch " +
+                   std::to_string(v.hatchOrigin.x()));
+      EXPECT_EQ(paint(v, false), paint(v, true));
+    }
 }
 
 }  // namespace
