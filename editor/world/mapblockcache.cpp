@@ -4,7 +4,8 @@
 
 size_t TMapBlockCache::TKeyHash::operator()(const TKey &k) const {
   size_t h = std::hash<const void *>()(k.Map);
-  for (int v : {k.Kind, k.Zoom, int(k.NoFloors), int(k.WithAreas), k.BlockX, k.BlockY}) h = h * 1000003u ^ std::hash<int>()(v);
+  for (int v : {k.Kind, k.Zoom, int(k.NoFloors), int(k.WithAreas), k.BlockX, k.BlockY})
+    h = h * 1000003u ^ std::hash<int>()(v);
   return h;
 }
 
@@ -60,7 +61,21 @@ void TMapBlockCache::SetBudget(size_t bytes) {
   Evict(0);
 }
 
+namespace {
+// Maps held by globals are destroyed after the cache when the program ends.
+bool CacheAlive = false;
+struct TCacheHolder {
+  TCacheHolder() { CacheAlive = true; }
+  ~TCacheHolder() { CacheAlive = false; }
+  TMapBlockCache Cache;
+};
+}  // namespace
+
 TMapBlockCache &MapBlocks() {
-  static TMapBlockCache cache;
-  return cache;
+  static TCacheHolder holder;
+  return holder.Cache;
+}
+
+void ForgetMapBlocks(const void *map) {
+  if (CacheAlive) MapBlocks().Forget(map);
 }

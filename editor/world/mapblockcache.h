@@ -94,3 +94,5 @@ private:
 
 // The one cache of the process (maps are painted on the GUI thread only).
 TMapBlockCache &MapBlocks();
+// Forget on that cache, if it still exists (a map may outlive it at exit).
+void ForgetMapBlocks(const void *map);

@@ -40,7 +40,7 @@ TMap::TMap(TListedList *owner)
   Events = std::make_unique<TMapEventsList>("map");
 }
 
-TMap::~TMap() { MapBlocks().Forget(this); }
+TMap::~TMap() { ForgetMapBlocks(this); }
 
 std::unique_ptr<TMap> TMap::CreateNew(const std::string &name, TListedList *maps, int sizeX, int sizeY) {
   auto map = std::make_unique<TMap>(maps);

@@ -477,21 +477,21 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     std::vector<TAreaRect> areaRects;
     std::vector<std::vector<TAreaRect>> blockAreas;
     const QPoint hatchOrigin = canvas.brushOrigin();
+    auto blockIndex = [&](int bx, int by) { return size_t(bx - bx0) * size_t(by1 - by0 + 1) + size_t(by - by0); };
+    // A block's top-left pixel on the canvas; its top row of cells is its highest y.
+    auto blockAt = [&](int bx, int by) { return QPoint(bx * edge * c, (SizeY - (by + 1) * edge) * c); };
     if (withAreas) {
       areaRects = MonsterAreaRects(*this, c);
       blockAreas.resize(size_t(bx1 - bx0 + 1) * size_t(by1 - by0 + 1));
+      const QRect allBlocks = QRect(blockAt(bx0, by1), QSize(edge * c, edge * c))
+                                  .united(QRect(blockAt(bx1, by0), QSize(edge * c, edge * c)));
       for (const TAreaRect &r : areaRects) {
         const QRect covered = r.Covered();
-        // Blocks by pixel: columns from the left, rows from the top of the map.
-        const int64_t blockPx = int64_t(edge) * c;
-        const int64_t left = covered.left() / blockPx - (covered.left() < 0),
-                      right = covered.right() / blockPx - (covered.right() < 0);
-        for (int bx = int(std::max<int64_t>(bx0, left)); bx <= int(std::min<int64_t>(bx1, right)); ++bx)
-          for (int by = by0; by <= by1; ++by) {
-            const int top = by * edge + edge - 1;
-            const QRect blockRect(bx * edge * c, (SizeY - 1 - top) * c, edge * c, edge * c);
-            if (blockRect.intersects(covered)) blockAreas[size_t(bx - bx0) * size_t(by1 - by0 + 1) + size_t(by - by0)].push_back(r);
-          }
+        if (!allBlocks.intersects(covered)) continue;
+        for (int bx = bx0; bx <= bx1; ++bx)
+          for (int by = by0; by <= by1; ++by)
+            if (QRect(blockAt(bx, by), QSize(edge * c, edge * c)).intersects(covered))
+              blockAreas[blockIndex(bx, by)].push_back(r);
       }
     }
 
@@ -501,8 +501,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     for (int bx = bx0; bx <= bx1; ++bx) {
       for (int by = by0; by <= by1; ++by) {
         TMapBlockCache::TBlock &block = cache.Block({this, kind, zoom, noFloors, withAreas, bx, by}, edge, c);
-        const std::vector<TAreaRect> *areas =
-            withAreas ? &blockAreas[size_t(bx - bx0) * size_t(by1 - by0 + 1) + size_t(by - by0)] : nullptr;
+        const std::vector<TAreaRect> *areas = withAreas ? &blockAreas[blockIndex(bx, by)] : nullptr;
         if (block.Face != face || (areas && (block.Areas != *areas || block.HatchOrigin != hatchOrigin))) {
           std::fill(block.Composed.begin(), block.Composed.end(), 0);
           block.Face = face;
@@ -513,9 +512,8 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
         }
         const int x0 = std::max(clip.X0, bx * edge), x1 = std::min(clip.X1, bx * edge + edge - 1);
         const int y0 = std::max(clip.Y0, by * edge), y1 = std::min(clip.Y1, by * edge + edge - 1);
-        // The block's top row of cells is its highest y.
         const int top = by * edge + edge - 1;
-        const QPoint blockAt(bx * edge * c, (SizeY - 1 - top) * c);  // on the canvas
+        const QPoint at0 = blockAt(bx, by);
         uchar *bits = nullptr;
         qsizetype bpl = 0;
         std::optional<QPainter> wp;
@@ -535,7 +533,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
             if (areas && !areas->empty()) {
               // The areas over this cell, in the canvas's coordinates and hatch.
               const QRect cellRect(x * c, (SizeY - 1 - y) * c, c, c);
-              wp->setTransform(QTransform::fromTranslate(-blockAt.x(), -blockAt.y()));
+              wp->setTransform(QTransform::fromTranslate(-at0.x(), -at0.y()));
               wp->setClipRect(cellRect);
               wp->setBrushOrigin(hatchOrigin);
               MonsterAreaPen(*wp);

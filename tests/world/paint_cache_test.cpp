@@ -106,8 +106,13 @@ TEST_F(PaintCacheTest, ARepaintAfterAChangeEqualsAPaintFromNothing) {
       {"object byte", 4, [](TMap &m) { m.CellRef(0, 0).Object = 2; }},
       {"ceiling byte", 3, [](TMap &m) { m.CellRef(39, 23).Ceiling = 0; }},
       {"event added", 0, [](TMap &m) { m.MapEvents().AddPar("onLeave", "y()", CellPlace(25, 2)); }},
-      {"parameter removed", 2, [](TMap &m) { m.MapParams().Delete(m.MapParams().Count() - 1); m.MapParams().Delete(m.MapParams().Count() - 1); }},
-      {"event renamed to another side", 1, [](TMap &m) { m.MapEvents().Rename(1, "onHit" + SidePlace(20, 10, 2)); }},
+      {"parameters removed", 2, [](TMap &m) {
+         m.MapParams().Delete(m.MapParams().Count() - 1);
+         m.MapParams().Delete(m.MapParams().Count() - 1);
+       }},
+      {"event renamed to another side", 1, [](TMap &m) {
+         m.MapEvents().Rename(1, "onHit" + SidePlace(20, 10, 2));
+       }},
       {"event named in the middle", 0, [](TMap &m) { m.MapEvents().AddPar("a[12,13]b", "z()", ""); }},
       {"events cleared", 0, [](TMap &m) { m.MapEvents().Clear(); }},
       {"events replaced", 0, [](TMap &m) {
@@ -132,6 +137,11 @@ TEST_F(PaintCacheTest, ARepaintAfterAChangeEqualsAPaintFromNothing) {
        }},
       {"item added", 5, [](TMap &m) { m.AddItem(ItemDefs->Element(1), 1, 1); }},
       {"item moved", 5, [](TMap &m) { m.MoveItem(m.Items->Item(0), 38, 22); }},
+      {"item placed directly, then counted again", 5, [](TMap &m) {
+         m.Items->Item(0)->X = 39;
+         m.Items->Item(0)->Y = 23;
+         m.RecountItems();
+       }},
       {"item picture changed", 5, [](TMap &) { ItemDefs->Element(0)->Image->fill(Qt::yellow); }},
       {"item definition changed", 5, [](TMap &m) { m.Items->Item(0)->Def = ItemDefs->Element(1); }},
       {"monster area changed", 6, [](TMap &m) { m.Monsters->Monster(0)->Area = TArea{0, 0, 2, 2}; }},
@@ -240,7 +250,8 @@ TEST_F(PaintCacheTest, KeptPlaceMarksFollowTheList) {
         for (int y = 0; y < 6; ++y) {
           const TCellMarks a = kept.At(x, y, kind), b = CellMarks(list, x, y, kind);
           EXPECT_EQ(a.Cell, b.Cell) << "step " << i << " kind " << kind << " " << x << "," << y;
-          for (int s = 0; s < 4; ++s) EXPECT_EQ(a.Side[s], b.Side[s]) << "step " << i << " " << x << "," << y << "," << s;
+          for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(a.Side[s], b.Side[s]) << "step " << i << " " << x << "," << y << "," << s;
         }
   }
 }
