@@ -382,7 +382,7 @@ void TPlaceMarks::Build(const TParList &list, const TCellRange &range) {
   FRange = range;
   FHeight = 0;
   FFlags.clear();
-  FRevision = list.Revision();
+  FRevision = 0;
   if (FEmpty || range.LastX < range.FirstX || range.LastY < range.FirstY) return;
   FHeight = range.LastY - range.FirstY + 1;
   FFlags.assign(size_t(range.LastX - range.FirstX + 1) * size_t(FHeight), 0);
@@ -392,6 +392,7 @@ void TPlaceMarks::Build(const TParList &list, const TCellRange &range) {
 void TPlaceMarks::Refresh(const TParList &list) {
   if (FRevision == list.Revision()) return;
   Build(list, TCellRange::Whole(MaxMapSize, MaxMapSize));
+  FRevision = list.Revision();
 }
 
 void TPlaceMarks::AddName(const std::string &name) {

@@ -68,7 +68,7 @@ private:
   TCellRange FRange;
   int FHeight = 0;
   std::vector<uint8_t> FFlags;  // bit s: side s, bit 4: the cell
-  uint64_t FRevision = 0;       // of the list it was built from; 0: none
+  uint64_t FRevision = 0;       // of the list a whole map was built from; 0: none
 };
 
 // The first item (in list order) lying on each cell of a map, so that drawing
@@ -76,8 +76,7 @@ private:
 class TFirstItems {
 public:
   // Found again only when the list changed (its Revision) or `moves`, the
-  // map's count of item moves, did.
-  // No list: no items.
+  // map's count of item moves, did. No list: no items.
   void Refresh(const TItemList *items, uint64_t moves);
   TItem *At(int x, int y) const;
 
