@@ -84,7 +84,11 @@ std::vector<TAreaRect> MonsterAreaRects(const TMap &map, int c) {
   if (!map.Monsters) return rects;
   rects.reserve(size_t(map.Monsters->Count()));
   const int64_t cell = c, sizeY = map.SizeY;
-  for (int i = 0; i < map.Monsters->Count(); ++i) {
+  const int n = map.Monsters->Count();
+  for (int i = 0; i < n; ++i) {
+    // Every paint reads every monster, each one a separate allocation: ask for
+    // those ahead early, so that their memory is fetched side by side.
+    if (i + 8 < n) __builtin_prefetch(&map.Monsters->Monster(i + 8)->Area);
     const TArea &a = map.Monsters->Monster(i)->Area;
     // Rows count upwards, so Top (the lower row) gives the bottom edge.
     const TAreaRect r{AreaCoord(a.Left * cell + 2), AreaCoord((sizeY - a.Top) * cell - 2),
@@ -104,12 +108,13 @@ void MonsterAreaPen(QPainter &p) {
 // so are those wholly inside `skip`, already drawn there.
 void PaintMonsterAreas(QPainter &canvas, const std::vector<TAreaRect> &rects, const QRect &skip = QRect()) {
   if (rects.empty()) return;
-  const QRectF reach = ReachableArea(canvas);
+  const QRectF reachF = ReachableArea(canvas);
+  const QRect reach = reachF.isEmpty() ? QRect() : reachF.toAlignedRect();
   bool clipped = false;
   MonsterAreaPen(canvas);
   for (const TAreaRect &r : rects) {
     const QRect covered = r.Covered();
-    if (!reach.isEmpty() && !QRectF(covered).intersects(reach)) continue;
+    if (!reach.isEmpty() && !covered.intersects(reach)) continue;
     if (!skip.isEmpty() && skip.contains(covered)) continue;
     if (!skip.isEmpty() && !clipped && covered.intersects(skip)) {
       // Where the blocks already hold the areas, drawing them again would put
