@@ -106,9 +106,7 @@ void BM_PaintView(benchmark::State &state) {
   const bool direct = state.range(1) != 0;
   QImage view(ViewW, ViewH, QImage::Format_RGB32);
   QPainter p(&view);
-  // The view shows the top rows: translate so the map's top row is at y = 0.
-  const int c = 13 * Zoom;
-  p.translate(0, -(map.SizeY * c - ((ViewH - 1) / c + 1) * c));
+  // Row y is drawn at (SizeY - 1 - y) * c, so the top rows already start at y = 0.
   const TCellRange range = ViewRange(map);
   DirectDraw = direct;
   for (auto _ : state) {
@@ -128,9 +126,7 @@ void BM_PaintCell(benchmark::State &state) {
   const bool direct = state.range(1) != 0;
   QImage view(ViewW, ViewH, QImage::Format_RGB32);
   QPainter p(&view);
-  const int c = 13 * Zoom;
-  p.translate(0, -(map.SizeY * c - ((ViewH - 1) / c + 1) * c));
-  const TCellRange one{10, 10, 250, 250};
+  const TCellRange one{10, 10, 250, 250};  // inside the view, as in BM_PaintView
   DirectDraw = direct;
   for (auto _ : state) {
     if (direct) map.PaintDirect(p, kind, one);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/textutil.h"
 #include "propertiestable.h"
@@ -46,6 +47,11 @@ void TPar::SaveToStream(TZQFileStream &stream) {
 
 // ---------------------------------------------------------------- TLoadSaveList
 
+uint64_t TLoadSaveList::NewRevision() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 TLoadSaveItem *TLoadSaveList::Add(std::unique_ptr<TLoadSaveItem> item) {
   Changed();
   FItems.push_back(std::move(item));
@@ -53,15 +59,15 @@ TLoadSaveItem *TLoadSaveList::Add(std::unique_ptr<TLoadSaveItem> item) {
 }
 
 TLoadSaveItem *TLoadSaveList::Insert(int index, std::unique_ptr<TLoadSaveItem> item) {
-  Changed();
   index = std::clamp(index, 0, Count());
+  Changed();
   auto it = FItems.insert(FItems.begin() + index, std::move(item));
   return it->get();
 }
 
 std::unique_ptr<TLoadSaveItem> TLoadSaveList::Take(int index) {
-  Changed();
   std::unique_ptr<TLoadSaveItem> item = std::move(FItems.at(size_t(index)));
+  Changed();
   FItems.erase(FItems.begin() + index);
   return item;
 }
@@ -79,8 +85,14 @@ void TLoadSaveList::Move(int from, int to) {
 }
 
 void TLoadSaveList::Exchange(int a, int b) {
+  std::swap(FItems.at(size_t(a)), FItems.at(size_t(b)));
   Changed();
-  std::swap(FItems.at(size_t(a)), FItems.at(size_t(b))); }
+}
+
+void TLoadSaveList::Rename(int index, const std::string &name) {
+  FItems.at(size_t(index))->Name = name;
+  Changed();
+}
 
 int TLoadSaveList::IndexOf(const TLoadSaveItem *item) const {
   for (int i = 0; i < Count(); ++i)
@@ -93,6 +105,7 @@ void TLoadSaveList::LoadFromStream(TZQFileStream &stream) {
     std::unique_ptr<TLoadSaveItem> item = NewItem();
     if (!item->LoadFromStream(stream)) break;
     if (item->Name.empty()) continue;
+    Changed();
     FItems.push_back(std::move(item));
   }
 }
@@ -153,6 +166,7 @@ void TLoadSaveList::SortByName() {
   std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) {
     return CompareStr(a->Name, b->Name) < 0;
   });
+  Changed();
 }
 
 // ---------------------------------------------------------------- TParList
@@ -193,8 +207,9 @@ TPar *TParList::SetValue(const std::string &name, const std::string &value) {
   if (i >= 0) {
     p = Par(i);
   } else {
-    p = static_cast<TPar *>(Add(NewItem()));
-    p->Name = name;
+    auto item = NewItem();
+    item->Name = name;
+    p = static_cast<TPar *>(Add(std::move(item)));
   }
   p->Value = value;
   return p;

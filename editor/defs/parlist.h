@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ struct TReplacement {
 // ownership, Take gives it back, Delete and Clear destroy.
 class TLoadSaveList {
 public:
-  TLoadSaveList() = default;
+  TLoadSaveList() : FRevision(NewRevision()) {}
   virtual ~TLoadSaveList() = default;
   TLoadSaveList(const TLoadSaveList &) = delete;
   TLoadSaveList &operator=(const TLoadSaveList &) = delete;
@@ -70,7 +71,14 @@ public:
   void Clear();
   void Move(int from, int to);
   void Exchange(int a, int b);
+  // Names of listed items change here, never by writing Name, so that Revision
+  // notices (the map drawing keeps what the names of a map's entries mark).
+  void Rename(int index, const std::string &name);
   int IndexOf(const TLoadSaveItem *item) const;
+  // Changes whenever items are added, removed, reordered or renamed (not when a
+  // value changes); unique across all lists, so a list made where another one
+  // was freed never repeats its revision.
+  uint64_t Revision() const { return FRevision; }
 
   // Creates an empty item of the list's item class.
   virtual std::unique_ptr<TLoadSaveItem> NewItem() = 0;
@@ -96,13 +104,19 @@ public:
   std::vector<TReplacement> Replacements;
 
 protected:
-  // Structural changes close an open name lookup, whose positions they invalidate.
-  void Changed() { FLookup = nullptr; }
+  // Structural changes and renames move the revision and close an open name
+  // lookup, whose positions they invalidate.
+  void Changed() {
+    FLookup = nullptr;
+    FRevision = NewRevision();
+  }
   std::vector<std::unique_ptr<TLoadSaveItem>> FItems;
 
 private:
   friend class TNameLookup;
+  static uint64_t NewRevision();
   mutable const TNameLookup *FLookup = nullptr;
+  uint64_t FRevision;
 };
 
 // Creates a list of class L and loads it from a stream or file.

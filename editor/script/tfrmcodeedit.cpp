@@ -420,7 +420,7 @@ void TfrmCodeEdit::RenameCurrentEvent(const std::string &newName) {
   StoreCode();
   LoadCode(kept);
   const int index = CurrentEvents->IndexOfName(CurrentEventName);
-  if (index >= 0) CurrentEvents->Items(index)->Name = newName;
+  if (index >= 0) CurrentEvents->Rename(index, newName);
   CurrentEventName = newName;
   StoreAndOpenEvents(CurrentElement, CurrentEvents, newName);
 }

@@ -1,5 +1,7 @@
 #include "dataset.h"
 
+#include "mapblockcache.h"
+
 std::unique_ptr<TWalls> Walls;
 std::unique_ptr<TItemsDef> ItemDefs;
 std::unique_ptr<TFloors> Floors;
@@ -30,4 +32,6 @@ void ResetDataSet() {
   ProjectNames.reset();
   GameParams.reset();
   ResetPaletteGlobals();
+  MapBlocks().Clear();
+  MapBlocks().SetBudget(TMapBlockCache::DefaultBudget);
 }

@@ -8,6 +8,7 @@
 #include "defs/namelookup.h"
 #include "defs/startupglobals.h"
 #include "gdirect.h"
+#include "mapblockcache.h"
 #include "platform/savefile.h"
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
@@ -39,6 +40,8 @@ TMap::TMap(TListedList *owner)
   Params = std::move(params);
   Events = std::make_unique<TMapEventsList>("map");
 }
+
+TMap::~TMap() { ForgetMapBlocks(this); }
 
 std::unique_ptr<TMap> TMap::CreateNew(const std::string &name, TListedList *maps, int sizeX, int sizeY) {
   auto map = std::make_unique<TMap>(maps);
@@ -306,6 +309,7 @@ void TMap::RecountItems() {
 }
 
 void TMap::CountItems() {
+  ++FItemMoves;
   for (int i = 0; i < Items->Count(); ++i) {
     TItem *item = Items->Item(i);
     if (item->X < 0 || item->X >= SizeX) item->X = 0;
@@ -399,6 +403,7 @@ void TMap::MoveItem(TItem *item, int x, int y) {
   ++to.ItemCount;
   item->X = x;
   item->Y = y;
+  ++FItemMoves;
 }
 
 size_t TMap::MemoryBytes() const {

@@ -32,6 +32,8 @@ enum TMapLayer { mlWall = 1, mlFloor = 2, mlCeiling = 3, mlObject = 4 };
 class TMap : public TListedItem {
 public:
   explicit TMap(TListedList *owner);
+  // Also drops what the cached painting kept of the map.
+  ~TMap() override;
 
   // A map of that size, every cell 0, "sizeX"/"sizeY" set. Not added to `maps`.
   static std::unique_ptr<TMap> CreateNew(const std::string &name, TListedList *maps, int sizeX, int sizeY);
@@ -114,6 +116,11 @@ private:
   void SetSizeParams();
   // RecountItems for cells whose counts are all 0 already.
   void CountItems();
+  // The places marked by Events and Params, and the first item of each cell,
+  // kept between paints.
+  mutable TPlaceMarks FEventMarks, FParamMarks;
+  mutable TFirstItems FFirstItems;
+  uint64_t FItemMoves = 0;  // item places changed without the list changing
 };
 
 // The maps of a project (the maps list): new elements are maps.

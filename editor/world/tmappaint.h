@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class TItem;
+class TItemList;
 class TParList;
 struct TCellMarks;
 
@@ -41,23 +43,45 @@ struct TStepRect {
 };
 constexpr TStepRect SideMarkSteps[4] = {{0, 0, 13, 3}, {10, 0, 13, 13}, {0, 10, 13, 13}, {0, 0, 3, 13}};
 
-// Which cells and wall sides of a range carry entries of one list (a map's
-// events or parameters): a name marks every "[x,y]" and "[x,y,s]" it holds,
-// anywhere in it, exactly as searching the name for the place's text would.
-// Built once per paint in one pass over the names, keeping only the places
-// inside the range, so marking a cell is an array lookup.
+// Which cells and wall sides carry entries of one list (a map's events or
+// parameters): a name marks every "[x,y]" and "[x,y,s]" it holds, anywhere in
+// it, exactly as searching the name for the place's text would. Built in one
+// pass over the names, so marking a cell is an array lookup.
 class TPlaceMarks {
 public:
+  TPlaceMarks() = default;
+  // The places inside `range` only.
   TPlaceMarks(const TParList &list, const TCellRange &range);
+  // Every place of a map, built again only when the list changed since (its
+  // Revision): a map holds tens of thousands of names, far too many to read at
+  // every paint.
+  void Refresh(const TParList &list);
   // The marks of one cell for edit kind `kind`: in the wall kind (1) the side
   // flags, in kinds 0, 2, 3, 4 the cell flag, nothing from kind 5 on or for an
   // empty list. Cells outside the range are unmarked.
   TCellMarks At(int x, int y, int kind) const;
 
 private:
+  void Build(const TParList &list, const TCellRange &range);
   void AddName(const std::string &name);
   bool FEmpty = true;
   TCellRange FRange;
   int FHeight = 0;
   std::vector<uint8_t> FFlags;  // bit s: side s, bit 4: the cell
+  uint64_t FRevision = 0;       // of the list a whole map was built from; 0: none
+};
+
+// The first item (in list order) lying on each cell of a map, so that drawing
+// a cell's item is a lookup rather than a pass over every item of the map.
+class TFirstItems {
+public:
+  // Found again only when the list changed (its Revision) or `moves`, the
+  // map's count of item moves, did. No list: no items.
+  void Refresh(const TItemList *items, uint64_t moves);
+  TItem *At(int x, int y) const;
+
+private:
+  const TItemList *FItems = nullptr;
+  uint64_t FRevision = 0, FMoves = 0;
+  std::vector<int32_t> FFirst;  // list position by x * 256 + y; -1 for none
 };

@@ -28,6 +28,9 @@ public:
   bool ParamChanged(const std::string &name, const std::string &value) override;
   void RenderPattern() override {}
 
+  // Placed items move through TMap::MoveItem (or places set directly are
+  // followed by TMap::RecountItems): both keep the cells' item counts and what
+  // the map drawing knows of the items' places.
   int X = 0;
   int Y = 0;
   TItemDef *Def = nullptr;  // not owned

@@ -1,4 +1,5 @@
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
@@ -351,6 +352,42 @@ TEST_F(ParListTest, RemembersTheCurrentRowAcrossAFill) {
   l.FromTable(t);
   l.ToTable(t);
   EXPECT_EQ(t.Name(), "b");
+}
+
+
+// What depends on the names and order of a list (the map drawing's marks) keeps
+// it by revision: every such change gives a new one, a value change does not,
+// and no two lists ever share one.
+TEST_F(ParListTest, RevisionChangesWithNamesAndOrderOnly) {
+  TParList l;
+  l.AddPar("a", "1", "");
+  l.AddPar("b", "2", "");
+  l.AddPar("c", "3", "");
+  struct Step {
+    const char *what;
+    std::function<void()> apply;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"value set", [&] { l.SetValue("a", "9"); }, false},
+      {"value written", [&] { l.Par(1)->Value = "x"; }, false},
+      {"name added", [&] { l.SetValue("d", "4"); }, true},
+      {"renamed", [&] { l.Rename(0, "z"); }, true},
+      {"inserted", [&] { l.Insert(1, std::make_unique<TPar>("y", "5")); }, true},
+      {"exchanged", [&] { l.Exchange(0, 1); }, true},
+      {"moved", [&] { l.Move(0, 2); }, true},
+      {"sorted", [&] { l.SortByName(); }, true},
+      {"taken", [&] { l.Take(0); }, true},
+      {"deleted", [&] { l.Delete(0); }, true},
+      {"cleared", [&] { l.Clear(); }, true},
+  };
+  for (const Step &s : steps) {
+    const uint64_t before = l.Revision();
+    s.apply();
+    EXPECT_EQ(l.Revision() != before, s.changes) << s.what;
+  }
+  TParList other;
+  EXPECT_NE(other.Revision(), l.Revision());
 }
 
 }  // namespace
