@@ -59,6 +59,7 @@ public:
     // hatch's brush origin they were drawn with.
     std::vector<TAreaRect> Areas;
     QPoint HatchOrigin;
+    QPoint Origin;  // the block's place on the canvas when the areas were drawn
   };
 
   // The budget of all blocks of all maps together.

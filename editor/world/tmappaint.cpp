@@ -71,7 +71,11 @@ QRectF ReachableArea(const QPainter &canvas) {
   bool invertible = false;
   const QTransform toLogical = canvas.combinedTransform().inverted(&invertible);
   if (!invertible) return QRectF();
-  QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+  // The transform reaches device pixels, the device's size is in logical ones
+  // (a widget on a high-density screen): scale it up; too large only means
+  // some areas are drawn that cannot show.
+  const qreal ratio = std::max<qreal>(1, device->devicePixelRatioF());
+  QRectF area = toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
   if (canvas.hasClipping()) area &= canvas.clipBoundingRect();
   // A pixel of margin against rounding of the mapped rectangle.
   return area.adjusted(-1, -1, 1, 1);
@@ -508,12 +512,17 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
       for (int by = by0; by <= by1; ++by) {
         TMapBlockCache::TBlock &block = cache.Block({this, kind, zoom, noFloors, withAreas, bx, by}, edge, c);
         const std::vector<TAreaRect> *areas = withAreas ? &blockAreas[blockIndex(bx, by)] : nullptr;
-        if (block.Face != face || (areas && (block.Areas != *areas || block.HatchOrigin != hatchOrigin))) {
+        // Areas are kept in canvas coordinates: a block that moved on the canvas
+        // (the map's height changed) holds its hatch at another phase.
+        const QPoint origin = blockAt(bx, by);
+        if (block.Face != face ||
+            (areas && (block.Areas != *areas || block.HatchOrigin != hatchOrigin || block.Origin != origin))) {
           std::fill(block.Composed.begin(), block.Composed.end(), 0);
           block.Face = face;
           if (areas) {
             block.Areas = *areas;
             block.HatchOrigin = hatchOrigin;
+            block.Origin = origin;
           }
         }
         const int x0 = std::max(clip.X0, bx * edge), x1 = std::min(clip.X1, bx * edge + edge - 1);

@@ -334,3 +334,71 @@ TEST_F(PaintCacheTest, MonsterAreasOverTheCellsAsIfDrawnOnTheCanvas) {
 }
 
 }  // namespace
+
+// A widget on a high-density screen: its size is in logical pixels while the
+// painter's transform reaches device pixels. Painting through such a device
+// must equal painting straight onto the image it stands for.
+class TLogicalDevice : public QPaintDevice {
+public:
+  explicit TLogicalDevice(QImage &image) : FImage(image) {}
+  QPaintEngine *paintEngine() const override { return FImage.paintEngine(); }
+
+protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth: return FImage.width() / 2;
+      case PdmHeight: return FImage.height() / 2;
+      case PdmWidthMM: return FImage.width() / 2 * 254 / 960;
+      case PdmHeightMM: return FImage.height() / 2 * 254 / 960;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return 2;
+      case PdmDevicePixelRatioScaled: return int(2 * devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+  QPaintDevice *redirected(QPoint *offset) const override {
+    if (offset) *offset = QPoint();
+    return &FImage;
+  }
+
+private:
+  QImage &FImage;
+};
+
+TEST_F(PaintCacheTest, MonsterAreasReachTheWholeCanvasOfAHighDensityScreen) {
+  map->AddMonster(MonsterDefs->Element(0), 35, 2)->Area = TArea{35, 2, 37, 3};
+  const int c = 13 * MapZoom;
+  auto paint = [&](bool throughLogicalDevice, bool direct) {
+    QImage img(map->SizeX * c * 2, map->SizeY * c * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::magenta);
+    TLogicalDevice logical(img);
+    {
+      QPainter p;
+      if (throughLogicalDevice) p.begin(&logical);
+      else p.begin(&img);
+      const TCellRange all = TCellRange::Whole(map->SizeX, map->SizeY);
+      if (direct) map->PaintDirect(p, 6, all, false);
+      else map->PaintCached(p, 6, all, false);
+    }
+    return img;
+  };
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "cached");
+    EXPECT_EQ(paint(true, direct), paint(false, direct));
+  }
+}
+
+// An area reaching far beyond the map keeps the same canvas rectangle when the
+// map grows taller, but the blocks under it move: they must be drawn again.
+TEST_F(PaintCacheTest, AFarReachingAreaAfterTheMapGrowsTaller) {
+  map->Monsters->Monster(0)->Area = TArea{18, -2000000, 18, 2000000};
+  Paint(6);
+  map->Resize(40, 25);
+  const QImage after = Paint(6);
+  EXPECT_EQ(after, Fresh(6));
+}
