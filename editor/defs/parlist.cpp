@@ -101,11 +101,12 @@ int TLoadSaveList::IndexOf(const TLoadSaveItem *item) const {
 }
 
 void TLoadSaveList::LoadFromStream(TZQFileStream &stream) {
+  // Once for the whole load: nothing can look at the list until it returns.
+  Changed();
   while (!stream.AtEnd()) {
     std::unique_ptr<TLoadSaveItem> item = NewItem();
     if (!item->LoadFromStream(stream)) break;
     if (item->Name.empty()) continue;
-    Changed();
     FItems.push_back(std::move(item));
   }
 }
