@@ -43,9 +43,7 @@ void ReadRecordList(TZQFileStream &stream, TParList &list, const std::string &el
 }
 
 TListedItem::TListedItem(std::string typeName, TListedList *owner)
-    : TypeName(std::move(typeName)), Shared(LoadingShared), OwnerList(owner) {
-  Events = std::make_unique<TEventList>(TypeName);
-  Params = std::make_unique<TParList>(TypeName);
+    : TListedItem(std::move(typeName), owner, TNoDefaults{}) {
   CreateDefaultParams(TypeName, *Params);
 }
 

@@ -24,12 +24,7 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     for (int i = 0; i < 2; ++i)
       for (TListedList *lib : {static_cast<TListedList *>(Walls.get()), static_cast<TListedList *>(Floors.get()),
                                static_cast<TListedList *>(Ceilings.get()), static_cast<TListedList *>(Objects.get())}) {
