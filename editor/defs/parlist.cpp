@@ -26,6 +26,13 @@ bool BlankText(const std::string &s) {
 void SetReplacementQuestion(TReplacementQuestion question) { QuestionSlot() = std::move(question); }
 const TReplacementQuestion &ReplacementQuestion() { return QuestionSlot(); }
 
+namespace {
+thread_local bool QuestionsDeferred = false;
+}
+
+TDeferQuestions::TDeferQuestions() : FWas(QuestionsDeferred) { QuestionsDeferred = true; }
+TDeferQuestions::~TDeferQuestions() { QuestionsDeferred = FWas; }
+
 // ---------------------------------------------------------------- TPar
 
 bool TPar::LoadFromStream(TZQFileStream &stream) {
@@ -48,8 +55,16 @@ void TPar::SaveToStream(TZQFileStream &stream) {
 // ---------------------------------------------------------------- TLoadSaveList
 
 uint64_t TLoadSaveList::NewRevision() {
-  static std::atomic<uint64_t> last{0};
-  return ++last;
+  // Maps are read on several threads, each adding thousands of entries: a
+  // thread takes revisions in blocks rather than one shared increment each.
+  constexpr uint64_t Block = 4096;
+  static std::atomic<uint64_t> taken{0};
+  thread_local uint64_t next = 0, end = 0;
+  if (next == end) {
+    next = taken.fetch_add(Block) + 1;
+    end = next + Block;
+  }
+  return next++;
 }
 
 TLoadSaveItem *TLoadSaveList::Add(std::unique_ptr<TLoadSaveItem> item) {
@@ -156,6 +171,7 @@ int TLoadSaveList::ResolveName(const std::string &kindWord, const std::string &n
   if (i >= 0) return i;
   for (const TReplacement &r : Replacements)
     if (SameText(r.Name, name)) return r.Position;
+  if (QuestionsDeferred) throw EQuestionDeferred{};
   const TReplacementQuestion &ask = ReplacementQuestion();
   const int answer = ask ? ask(kindWord, name, *this) : -1;
   Replacements.push_back(TReplacement{name, answer});

@@ -47,6 +47,22 @@ using TReplacementQuestion =
 void SetReplacementQuestion(TReplacementQuestion question);
 const TReplacementQuestion &ReplacementQuestion();
 
+// While one is alive on a thread, ResolveName on that thread throws
+// EQuestionDeferred instead of asking or remembering anything: maps read on
+// helper threads leave every question to the main thread, which reads those
+// maps again in their turn.
+struct EQuestionDeferred {};
+class TDeferQuestions {
+public:
+  TDeferQuestions();
+  ~TDeferQuestions();
+  TDeferQuestions(const TDeferQuestions &) = delete;
+  TDeferQuestions &operator=(const TDeferQuestions &) = delete;
+
+private:
+  bool FWas;
+};
+
 // An answer remembered by ResolveName: a missing name and the position it maps to.
 struct TReplacement {
   std::string Name;

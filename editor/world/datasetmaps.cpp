@@ -1,5 +1,10 @@
 // The maps part of the data set: the maps folder and the placed NPCs.
 #include <QDir>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "dataset.h"
 #include "defs/namelookup.h"
@@ -7,6 +12,21 @@
 #include "platform/atomicfile.h"
 #include "tmap.h"
 #include "tplaced.h"
+
+namespace {
+// A map read ahead on a helper thread: the map, or why the main thread must
+// read it itself (a question to ask) or report it (its error).
+struct TReadAhead {
+  std::unique_ptr<TMap> Map;
+  std::exception_ptr Error;
+  bool Deferred = false;
+};
+
+int ReadingThreads(size_t maps) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return int(std::min<size_t>({maps, cores, 8}));
+}
+}  // namespace
 
 void ScanMaps(const QString &folder) {
   Maps = std::make_shared<TMapList>();
@@ -16,13 +36,50 @@ void ScanMaps(const QString &folder) {
   QDir dir(folder);
   const QStringList names =
       dir.exists() ? dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name) : QStringList();
+  QStringList files;
   for (const QString &name : names) {
     // "x.mapx" matches the wildcard of the classic listing but is no map.
     const int dot = name.lastIndexOf('.');
-    if (dot < 0 || name.mid(dot).toUpper() != QLatin1String(".MAP")) continue;
-    auto map = std::make_unique<TMap>(Maps.get());
-    map->LoadFromFile(folder + name);
-    Maps->Add(std::move(map));
+    if (dot >= 0 && name.mid(dot).toUpper() == QLatin1String(".MAP")) files << folder + name;
+  }
+
+  // Maps are independent of each other once the libraries are loaded: read
+  // them on every core. The main thread then takes them in file order, reading
+  // again itself any map that met a missing name, so that questions, their
+  // remembered answers and the first error come exactly as in a one-by-one read.
+  std::vector<TReadAhead> ahead(size_t(files.size()));
+  const int threads = ReadingThreads(ahead.size());
+  if (threads > 1) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      TDeferQuestions defer;
+      for (size_t i; (i = next++) < ahead.size();) {
+        // Made here but always destroyed on the main thread (a map leaves the
+        // shared drawing cache when destroyed).
+        ahead[i].Map = std::make_unique<TMap>(Maps.get());
+        try {
+          ahead[i].Map->LoadFromFile(files[qsizetype(i)]);
+        } catch (const EQuestionDeferred &) {
+          ahead[i].Deferred = true;
+        } catch (...) {
+          ahead[i].Error = std::current_exception();
+        }
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread &h : helpers) h.join();
+  }
+  for (size_t i = 0; i < ahead.size(); ++i) {
+    TReadAhead &a = ahead[i];
+    if (a.Error) std::rethrow_exception(a.Error);
+    if (!a.Map || a.Deferred) {
+      a.Map = std::make_unique<TMap>(Maps.get());
+      a.Map->LoadFromFile(files[qsizetype(i)]);
+    }
+    MapFileVersion = uint8_t(a.Map->FileVersion);
+    Maps->Add(std::move(a.Map));
   }
   PlacedNPCs = CreateFromFile<TNPCsList>(folder + "defined.npcs", true);
   KindLists[6] = Maps.get();

@@ -14,7 +14,8 @@
 #include "platform/textutil.h"
 #include "tmapstream.h"
 
-uint8_t MapFileVersion = 2;
+// Per thread: maps are read on several threads at once.
+thread_local uint8_t MapFileVersion = 2;
 
 TListedList *LayerLibrary(int kind) {
   switch (kind) {

@@ -16,9 +16,10 @@
 class TItemDef;
 class TMonsterDef;
 
-// The version byte of the last map file read; writing a map sets it to 2. Placed
+// The version byte of the last map file read on this thread (maps are read on
+// several threads); writing a map sets it to 2. Placed
 // items read their coordinates as bytes when it is 1.
-extern uint8_t MapFileVersion;
+extern thread_local uint8_t MapFileVersion;
 
 // Cell layers as the map painting addresses them: 1 the wall of the cursor side,
 // 2 floor, 3 ceiling, 4 object.

@@ -1,5 +1,6 @@
 #include "mapfixture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <gmock/gmock.h>
@@ -336,4 +337,66 @@ TEST_F(MapFile, UnsavedMapDrawsItsMarker) {
   EXPECT_EQ(img.pixel(13, 14), qRgb(0, 0, 0));       // to (13, 14) inclusive
   EXPECT_EQ(img.pixel(7, 8), qRgb(0xC0, 0xC0, 0xC0));
   EXPECT_EQ(img.pixel(14, 15), qRgb(255, 255, 255));
+}
+
+// ---- reading a maps folder (several maps are read at once) ----
+
+namespace {
+// A one-cell map whose wall on side 0 is `wall`, and whose item stands on it.
+void WriteOneWallMap(const QString &folder, const std::string &name, const std::string &wall) {
+  const std::string cell = Bytes("[00][00][01][00][00][00][00][00]");
+  const std::string file = Bytes("[02][00][01]") + char(wall.size()) + wall +
+                           Bytes("[00][00][00][01][00][01][00]") + cell +
+                           // no map events; one item at 0,0; no map parameters, no monsters
+                           Bytes("[00][01][00][00][00][00][00][07]itemDef[03]Key[00][00][00][00][00]");
+  WriteAllBytes(folder + QString::fromStdString(name) + ".map", file);
+}
+}  // namespace
+
+// Questions, their remembered answers and the order of the maps are those of a
+// one-by-one read, however the maps are shared among threads.
+TEST_F(MapFile, AFolderOfMapsAsksEachMissingNameOnceInFileOrder) {
+  Fill(*Walls, {"Stone", "Brick"});
+  Fill(*ItemDefs, {"Key"});
+  Answer = 1;
+  const QString folder = Dir.path() + "/maps/";
+  QDir().mkpath(folder);
+  const std::vector<std::pair<std::string, std::string>> maps = {
+      {"a1", "Stone"}, {"a2", "Gone"}, {"a3", "Brick"}, {"a4", "Lost"}, {"a5", "gone"},
+      {"a6", "Stone"}, {"a7", "Brick"}, {"a8", "LOST"}, {"a9", "Stone"}};
+  for (const auto &[name, wall] : maps) WriteOneWallMap(folder, name, wall);
+  ScanMaps(folder);
+  EXPECT_EQ(Asked, (std::vector<std::string>{"Wall:Gone", "Wall:Lost"}));
+  ASSERT_EQ(Maps->Count(), int(maps.size()));
+  for (size_t i = 0; i < maps.size(); ++i) {
+    TMap *map = Maps->Map(int(i));
+    EXPECT_EQ(map->Name, maps[i].first);
+    const int expected = maps[i].second == "Stone" ? 1 : 2;  // a missing name became Brick
+    EXPECT_EQ(map->Cell(0, 0).Wall[0], expected) << map->Name;
+    EXPECT_EQ(map->Cell(0, 0).ItemCount, 1) << map->Name;
+    ASSERT_EQ(map->Items->Count(), 1);
+    EXPECT_EQ(map->Items->Item(0)->Name, "Key");
+  }
+  EXPECT_EQ(MapFileVersion, 2);
+}
+
+// The first damaged map in file order is the error; no question is asked for a
+// map after it, and the maps before it are loaded.
+TEST_F(MapFile, AFolderOfMapsStopsAtTheFirstDamagedMapInFileOrder) {
+  Fill(*Walls, {"Stone"});
+  Fill(*ItemDefs, {"Key"});
+  const QString folder = Dir.path() + "/maps/";
+  QDir().mkpath(folder);
+  for (const char *name : {"b1", "b2", "b4", "b5", "b6"}) WriteOneWallMap(folder, name, "Stone");
+  WriteAllBytes(folder + "b3.map", Bytes("[02][00][00][00][00][00][09][00][09][00][00]"));
+  WriteOneWallMap(folder, "b7", "Gone");
+  try {
+    ScanMaps(folder);
+    FAIL() << "a damaged map must fail the load";
+  } catch (const EFileError &e) {
+    EXPECT_NE(QString::fromStdString(e.what()).indexOf("b3.map"), -1) << e.what();
+  }
+  EXPECT_TRUE(Asked.empty());
+  ASSERT_EQ(Maps->Count(), 2);
+  EXPECT_EQ(Maps->Map(1)->Name, "b2");
 }
