@@ -2,6 +2,9 @@
 #include <QDir>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -22,9 +25,84 @@ struct TReadAhead {
   bool Deferred = false;
 };
 
-int ReadingThreads(size_t maps) {
+// Threads for reading or writing `maps` maps.
+int MapThreads(size_t maps) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return int(std::min<size_t>({maps, cores, 8}));
+}
+// Writes every map's file on helper threads, while this thread commits the
+// files in list order: the save batch, its order and a save stopping at the
+// first failing map stay as in a one-by-one save.
+void WriteMapFiles(const QString &folder, int threads) {
+  struct TWritten {
+    std::unique_ptr<TZQFileStreamBinary> File;  // complete, not committed
+    std::exception_ptr Error;
+    bool Done = false;
+  };
+  const size_t count = size_t(Maps->Count());
+  // Files written ahead of the commits, each holding an open file and its buffer.
+  const size_t ahead = size_t(threads) * 4;
+  std::vector<TWritten> written(count);
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t next = 0, committed = 0;
+  bool stop = false;
+  auto work = [&] {
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || next >= count || next < committed + ahead; });
+        if (stop || next >= count) return;
+        i = next++;
+      }
+      TWritten w;
+      try {
+        TMap *map = Maps->Map(int(i));
+        w.File = std::make_unique<TZQFileStreamBinary>(map->MapFileName(folder), fmCreate);
+        map->SaveToStream(*w.File);
+      } catch (...) {
+        w.File.reset();  // its temporary file goes
+        w.Error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex);
+        written[i] = std::move(w);
+        written[i].Done = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> helpers;
+  // Stops and joins the helpers however this ends; files written but not
+  // committed are then dropped with `written`.
+  struct TJoin {
+    std::function<void()> Stop;
+    ~TJoin() { Stop(); }
+  } join{[&] {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    for (std::thread &h : helpers) h.join();
+  }};
+  for (int t = 0; t < threads; ++t) helpers.emplace_back(work);
+  for (size_t i = 0; i < count; ++i) {
+    TWritten w;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return written[i].Done; });
+      w = std::move(written[i]);
+    }
+    if (w.Error) std::rethrow_exception(w.Error);
+    Maps->Map(int(i))->CommitFile(*w.File);
+    {
+      std::lock_guard lock(mutex);
+      committed = i + 1;
+    }
+    changed.notify_all();
+  }
 }
 }  // namespace
 
@@ -48,7 +126,7 @@ void ScanMaps(const QString &folder) {
   // again itself any map that met a missing name, so that questions, their
   // remembered answers and the first error come exactly as in a one-by-one read.
   std::vector<TReadAhead> ahead(size_t(files.size()));
-  const int threads = ReadingThreads(ahead.size());
+  const int threads = MapThreads(ahead.size());
   if (threads > 1) {
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -90,11 +168,17 @@ void SaveMaps(const QString &folder) {
   // A project whose maps folder went missing still saves its maps.
   QDir().mkpath(folder);
   TSaveBatch batch;
-  if (Maps)
-    for (int i = 0; i < Maps->Count(); ++i) {
-      TMap *map = Maps->Map(i);
-      map->SaveToFile(map->MapFileName(folder));
+  if (Maps) {
+    const int threads = MapThreads(size_t(Maps->Count()));
+    if (threads > 1) {
+      WriteMapFiles(folder, threads);
+    } else {
+      for (int i = 0; i < Maps->Count(); ++i) {
+        TMap *map = Maps->Map(i);
+        map->SaveToFile(map->MapFileName(folder));
+      }
     }
+  }
   if (PlacedNPCs) {
     PlacedNPCs->SaveToFile(folder + "defined.npcs", true);
   } else {

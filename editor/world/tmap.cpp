@@ -68,6 +68,10 @@ void TMap::LoadFromFile(const QString &path) {
 void TMap::SaveToFile(const QString &path) {
   TZQFileStreamBinary stream(path, fmCreate);
   SaveToStream(stream);
+  CommitFile(stream);
+}
+
+void TMap::CommitFile(TZQFileStream &stream) {
   stream.Commit();
   // Inside a project save the file is in place only once the whole save is.
   TSaveBatch::WhenSaved([this] { Modified = false; });

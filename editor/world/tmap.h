@@ -44,6 +44,9 @@ public:
   void LoadFromFile(const QString &path);
   // Replaces the file atomically, then Modified := false.
   void SaveToFile(const QString &path);
+  // The second half of SaveToFile, for a file written elsewhere: commits the
+  // stream, and Modified := false once the file is in place.
+  void CommitFile(TZQFileStream &stream);
   // The map file body (version 2, name tables numbered by first appearance).
   void SaveToStream(TZQFileStream &stream) override;
   // Reads a map file body; throws EFileError naming the file when it is damaged.

@@ -1,6 +1,8 @@
 #include "mapfixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <gmock/gmock.h>
@@ -399,4 +401,61 @@ TEST_F(MapFile, AFolderOfMapsStopsAtTheFirstDamagedMapInFileOrder) {
   EXPECT_TRUE(Asked.empty());
   ASSERT_EQ(Maps->Count(), 2);
   EXPECT_EQ(Maps->Map(1)->Name, "b2");
+}
+
+namespace {
+std::string FileBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+}  // namespace
+
+// Maps are written on several threads and put in place in list order; each
+// file holds exactly what a one-by-one save writes.
+TEST_F(MapFile, SavingAFolderOfMapsWritesEachMapAndClearsItsModifiedFlag) {
+  Fill(*Walls, {"Stone", "Brick", "Marble"});
+  const QString folder = Dir.path() + "/maps/";
+  for (int m = 0; m < 9; ++m) {
+    auto map = TMap::CreateNew("m" + std::to_string(m), Maps.get(), 3 + m, 2);
+    map->CellRef(m, 1).Wall[m % 4] = uint8_t(1 + m % 3);
+    map->Modified = true;
+    Maps->Add(std::move(map));
+  }
+  SaveMaps(folder);
+  for (int m = 0; m < 9; ++m) {
+    TMap *map = Maps->Map(m);
+    EXPECT_FALSE(map->Modified) << map->Name;
+    EXPECT_EQ(FileBytes(map->MapFileName(folder)), Save(*map)) << map->Name;
+  }
+  EXPECT_TRUE(QFileInfo::exists(folder + "defined.npcs"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);  // no temporary file left
+}
+
+// A map whose file cannot be replaced stops the save there: the maps before it
+// are saved, it and the maps after it keep their old files and stay modified.
+TEST_F(MapFile, SavingAFolderOfMapsStopsAtTheFirstMapThatCannotBeWritten) {
+  const QString folder = Dir.path() + "/maps/";
+  QDir().mkpath(folder);
+  for (int m = 0; m < 8; ++m) {
+    auto map = TMap::CreateNew("m" + std::to_string(m), Maps.get(), 2, 2);
+    map->Modified = true;
+    WriteAllBytes(map->MapFileName(folder), "old");
+    Maps->Add(std::move(map));
+  }
+  QFile::remove(folder + "m5.map");
+  QDir().mkpath(folder + "m5.map");  // a folder in the way
+  try {
+    SaveMaps(folder);
+    FAIL() << "the save must report the map it could not write";
+  } catch (const EFileError &e) {
+    EXPECT_NE(QString::fromStdString(e.what()).indexOf("m5.map"), -1) << e.what();
+  }
+  for (int m = 0; m < 8; ++m) {
+    TMap *map = Maps->Map(m);
+    if (m == 5) continue;
+    EXPECT_EQ(map->Modified, m > 5) << map->Name;
+    EXPECT_EQ(FileBytes(map->MapFileName(folder)) == "old", m > 5) << map->Name;
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder + "defined.npcs"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);  // no temporary file left
 }
