@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <malloc.h>
 #include <string>
 #include <vector>
@@ -115,6 +117,24 @@ void BM_PlainWrite(benchmark::State &state) {
     }
 }
 
+// The plain write made durable as the save is: the same files, then one sync of
+// their file system. The save's own goal is set against the plain write above;
+// this shows how much of the save is the disk's time.
+void BM_PlainWriteSynced(benchmark::State &state) {
+  const QString project = GGame + "/big.game/";
+  for (auto _ : state) {
+    for (auto &f : GFiles) {
+      if (!f.first.startsWith(project)) continue;
+      QFile file(f.first + ".plain");
+      file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+      file.write(f.second);
+    }
+    const int fd = ::open(QFile::encodeName(project).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::syncfs(fd);
+    ::close(fd);
+  }
+}
+
 void BM_ProjectMemory(benchmark::State &state) {
   size_t before = 0, after = 0;
   for (auto _ : state) {
@@ -141,6 +161,7 @@ BENCHMARK(BM_ScanMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {

@@ -95,6 +95,13 @@ void TAtomicFile::Write(const char *data, size_t size) {
     Discard();
     Fail("Cannot write file", FTarget);
   }
+  FWriteOutStarted = false;
+}
+
+void TAtomicFile::StartWriteOut() {
+  if (FFd < 0) return;
+  ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  FWriteOutStarted = true;
 }
 
 void TAtomicFile::Commit() {
@@ -102,7 +109,7 @@ void TAtomicFile::Commit() {
   if (TSaveBatch *batch = TSaveBatch::Current()) {
     // Start writing the data out now, so the disk works while the next files
     // are composed and the batch's one sync has little left to wait for.
-    ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!FWriteOutStarted) ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(FFd) != 0) {
       FFd = -1;
       Discard();

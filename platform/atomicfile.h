@@ -20,6 +20,9 @@ public:
   TAtomicFile &operator=(const TAtomicFile &) = delete;
 
   void Write(const char *data, size_t size);
+  // Starts writing what was written so far out to the disk, without waiting
+  // for it; Commit does it otherwise.
+  void StartWriteOut();
   // Alone: the data reaches the disk, then replaces the target. Inside a save
   // batch the replacement waits for the batch (see TSaveBatch).
   void Commit();
@@ -29,6 +32,7 @@ private:
   QString FTarget;
   QByteArray FTempPath;
   int FFd = -1;
+  bool FWriteOutStarted = false;
 };
 
 // A save of many files (a whole project) made durable with one sync instead of

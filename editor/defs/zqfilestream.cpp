@@ -43,6 +43,12 @@ TZQFileStream::~TZQFileStream() = default;
 
 bool TZQFileStream::IsBinary() const { return dynamic_cast<const TZQFileStreamBinary *>(this) != nullptr; }
 
+void TZQFileStream::StartWriteOut() {
+  if (!FWriting || FMemory || FCommitted) return;
+  FlushOut();
+  FOutFile->StartWriteOut();
+}
+
 void TZQFileStream::Commit() {
   if (!FWriting || FMemory || FCommitted) return;
   FlushOut();

@@ -47,6 +47,10 @@ public:
   // Does nothing for readers and memory streams. After Commit nothing more may be
   // written.
   void Commit();
+  // Writers to a file: hands what is written so far to the file and starts
+  // writing it out to the disk, on the calling thread (a save that writes files
+  // on helper threads keeps that wait off the thread committing them).
+  void StartWriteOut();
 
   QString FileName() const { return FFileName; }
   bool Writing() const { return FWriting; }

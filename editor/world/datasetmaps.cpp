@@ -61,6 +61,7 @@ void WriteMapFiles(const QString &folder, int threads) {
         TMap *map = Maps->Map(int(i));
         w.File = std::make_unique<TZQFileStreamBinary>(map->MapFileName(folder), fmCreate);
         map->SaveToStream(*w.File);
+        w.File->StartWriteOut();
       } catch (...) {
         w.File.reset();  // its temporary file goes
         w.Error = std::current_exception();
