@@ -131,6 +131,34 @@ TEST_F(ParListTest, IndexOfNameAnswersTheSameWithANameLookupOpen) {
   EXPECT_EQ(l.IndexOfName("gold"), 1);
 }
 
+// The lookup folds eight bytes at a time: every byte value, at the start and at
+// the end of names of lengths around the eight-byte steps, answers as the scan.
+TEST_F(ParListTest, ANameLookupFoldsEveryByteAsTheScanDoes) {
+  auto swapCase = [](std::string s) {
+    for (char &c : s)
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = char(c ^ 0x20);
+    return s;
+  };
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17})
+    for (size_t at : {size_t(0), length - 1}) {
+      TParList l;
+      std::vector<std::string> queries;
+      for (int b = 0; b < 256; ++b) {
+        std::string name(length, 'q');
+        name[at] = char(b);
+        l.AddPar(name, "", "");
+        queries.push_back(swapCase(name));
+        name[at] = char(b ^ 0x20);
+        queries.push_back(name);
+      }
+      std::vector<int> scanned;
+      for (const std::string &q : queries) scanned.push_back(l.IndexOfName(q));
+      TNameLookup lookup(&l);
+      for (size_t i = 0; i < queries.size(); ++i)
+        ASSERT_EQ(l.IndexOfName(queries[i]), scanned[i]) << "length " << length << " at " << at << " query " << i;
+    }
+}
+
 TEST_F(ParListTest, ResolveNameAsksOncePerNameAndRemembers) {
   TParList walls;
   walls.AddPar("Stone", "", "");
