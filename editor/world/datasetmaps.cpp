@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,10 +31,35 @@ int MapThreads(size_t maps) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return int(std::min<size_t>({maps, cores, 8}));
 }
+
+// Helper threads, joined however their owner ends. A thread the system cannot
+// start is simply not there: the work is shared among those that are.
+class THelpers {
+public:
+  THelpers(int count, const std::function<void()> &work) {
+    FThreads.reserve(size_t(std::max(count, 0)));
+    try {
+      for (int i = 0; i < count; ++i) FThreads.emplace_back(work);
+    } catch (const std::system_error &) {
+    }
+  }
+  ~THelpers() { Join(); }
+  THelpers(const THelpers &) = delete;
+  THelpers &operator=(const THelpers &) = delete;
+  int Count() const { return int(FThreads.size()); }
+  void Join() {
+    for (std::thread &t : FThreads)
+      if (t.joinable()) t.join();
+  }
+
+private:
+  std::vector<std::thread> FThreads;
+};
 // Writes every map's file on helper threads, while this thread commits the
 // files in list order: the save batch, its order and a save stopping at the
-// first failing map stay as in a one-by-one save.
-void WriteMapFiles(const QString &folder, int threads) {
+// first failing map stay as in a one-by-one save. False, with nothing written,
+// when no helper could be started.
+bool WriteMapFiles(const QString &folder, int threads) {
   struct TWritten {
     std::unique_ptr<TZQFileStreamBinary> File;  // complete, not committed
     std::exception_ptr Error;
@@ -74,21 +100,20 @@ void WriteMapFiles(const QString &folder, int threads) {
       changed.notify_all();
     }
   };
-  std::vector<std::thread> helpers;
-  // Stops and joins the helpers however this ends; files written but not
-  // committed are then dropped with `written`.
-  struct TJoin {
+  THelpers helpers(threads, work);
+  // Stops the helpers however this ends (before they are joined); files
+  // written but not committed are then dropped with `written`.
+  struct TStop {
     std::function<void()> Stop;
-    ~TJoin() { Stop(); }
-  } join{[&] {
+    ~TStop() { Stop(); }
+  } stopHelpers{[&] {
     {
       std::lock_guard lock(mutex);
       stop = true;
     }
     changed.notify_all();
-    for (std::thread &h : helpers) h.join();
   }};
-  for (int t = 0; t < threads; ++t) helpers.emplace_back(work);
+  if (helpers.Count() == 0) return false;
   for (size_t i = 0; i < count; ++i) {
     TWritten w;
     {
@@ -104,6 +129,7 @@ void WriteMapFiles(const QString &folder, int threads) {
     }
     changed.notify_all();
   }
+  return true;
 }
 }  // namespace
 
@@ -133,10 +159,10 @@ void ScanMaps(const QString &folder) {
     auto work = [&] {
       TDeferQuestions defer;
       for (size_t i; (i = next++) < ahead.size();) {
-        // Made here but always destroyed on the main thread (a map leaves the
-        // shared drawing cache when destroyed).
-        ahead[i].Map = std::make_unique<TMap>(Maps.get());
         try {
+          // Made here but always destroyed on the main thread (a map leaves
+          // the shared drawing cache when destroyed).
+          ahead[i].Map = std::make_unique<TMap>(Maps.get());
           ahead[i].Map->LoadFromFile(files[qsizetype(i)]);
         } catch (const EQuestionDeferred &) {
           ahead[i].Deferred = true;
@@ -145,10 +171,9 @@ void ScanMaps(const QString &folder) {
         }
       }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    THelpers helpers(threads - 1, work);
     work();
-    for (std::thread &h : helpers) h.join();
+    helpers.Join();
   }
   for (size_t i = 0; i < ahead.size(); ++i) {
     TReadAhead &a = ahead[i];
@@ -171,14 +196,13 @@ void SaveMaps(const QString &folder) {
   TSaveBatch batch;
   if (Maps) {
     const int threads = MapThreads(size_t(Maps->Count()));
-    if (threads > 1) {
-      WriteMapFiles(folder, threads);
-    } else {
+    if (threads <= 1 || !WriteMapFiles(folder, threads)) {
       for (int i = 0; i < Maps->Count(); ++i) {
         TMap *map = Maps->Map(i);
         map->SaveToFile(map->MapFileName(folder));
       }
     }
+    if (Maps->Count() > 0) MapFileVersion = 2;  // as the last map written would have set it
   }
   if (PlacedNPCs) {
     PlacedNPCs->SaveToFile(folder + "defined.npcs", true);
