@@ -61,7 +61,9 @@ void BM_LoadProject(benchmark::State &state) {
 // The parts of the load: libraries and definitions, then the maps and NPCs.
 void BM_LoadLibraries(benchmark::State &state) {
   for (auto _ : state) {
+    state.PauseTiming();
     ResetDataSet();
+    state.ResumeTiming();
     DataDir = GGame + "/data/";
     ProjectDir = GGame + "/big.game/";
     LoadGameLibrary(DataDir + "def/", GDef);
