@@ -40,9 +40,11 @@ bool TItem::LoadFromStream(TZQFileStream &stream) {
     X = r.Word("item position");
     Y = r.Word("item position");
   }
-  Params = std::make_unique<TParList>(TypeName);
+  // The lists made with the item are filled, not replaced: a map holds
+  // thousands of items.
+  Params->Clear();
   r.ParList(*Params, "item parameters");
-  Events = std::make_unique<TEventList>(TypeName);
+  Events->Clear();
   r.ParList(*Events, "item events");
   ApplyParams();
   return true;
@@ -69,9 +71,9 @@ bool TItem::ParamChanged(const std::string &name, const std::string &value) {
 // ---- TMonster
 
 void TMonster::ReadParamsChecked(TMapFileReader &r) {
-  Params = std::make_unique<TParList>(TypeName);
+  Params->Clear();
   r.ParList(*Params, "parameters of a placed monster");
-  Events = std::make_unique<TEventList>(TypeName);
+  Events->Clear();
   r.ParList(*Events, "events of a placed monster");
 }
 
