@@ -96,14 +96,29 @@ void BM_PlainRead(benchmark::State &state) {
   }
 }
 
+void SaveProject() {
+  // As the editor's save and zq7tool resave: one batch, one sync.
+  TSaveBatch batch;
+  SaveDefs(ProjectDir + "def/");
+  SaveMaps(ProjectDir + "maps/");
+  batch.Commit();
+}
+
+// Saving the project as loaded: every file is composed and compared, and none
+// needs replacing.
 void BM_SaveProject(benchmark::State &state) {
   LoadProject();
+  for (auto _ : state) SaveProject();
+}
+
+// Saving after a change to every map: every map file is replaced.
+void BM_SaveProjectAllMapsChanged(benchmark::State &state) {
+  LoadProject();
   for (auto _ : state) {
-    // As the editor's save and zq7tool resave: one batch, one sync.
-    TSaveBatch batch;
-    SaveDefs(ProjectDir + "def/");
-    SaveMaps(ProjectDir + "maps/");
-    batch.Commit();
+    state.PauseTiming();
+    for (int i = 0; i < Maps->Count(); ++i) Maps->Map(i)->CellRef(0, 0).Orientation ^= 1;
+    state.ResumeTiming();
+    SaveProject();
   }
 }
 
@@ -162,6 +177,7 @@ BENCHMARK(BM_LoadLibraries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScanMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveProjectAllMapsChanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -70,27 +72,73 @@ TAtomicFile::TAtomicFile(const QString &target) : FTarget(target) {
   // The replacement only needs the folder to be writable; a file the user made
   // read-only (or a folder in the way) must still stop the save.
   if (exists && (S_ISDIR(st.st_mode) || ::access(path.constData(), W_OK) != 0)) Fail("Cannot create file", FTarget);
-  FTempPath = path + ".XXXXXX";
-  FFd = ::mkstemp(FTempPath.data());
-  if (FFd < 0) {
-    FTempPath.clear();
-    Fail("Cannot create file", FTarget);
-  }
-  ::fcntl(FFd, F_SETFD, FD_CLOEXEC);
   // The new file keeps the permissions of the one it replaces.
-  ::fchmod(FFd, exists ? mode_t(st.st_mode & 07777) : NewFileMode());
+  FMode = exists ? unsigned(st.st_mode & 07777) : unsigned(NewFileMode());
+  if (exists && S_ISREG(st.st_mode)) FOld = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (FOld < 0) CreateTemp();
 }
 
 TAtomicFile::~TAtomicFile() { Discard(); }
 
+void TAtomicFile::CreateTemp() {
+  FTempPath = QFile::encodeName(FTarget) + ".XXXXXX";
+  FFd = ::mkstemp(FTempPath.data());
+  if (FFd < 0) {
+    FTempPath.clear();
+    Discard();
+    Fail("Cannot create file", FTarget);
+  }
+  ::fcntl(FFd, F_SETFD, FD_CLOEXEC);
+  ::fchmod(FFd, mode_t(FMode));
+}
+
 void TAtomicFile::Discard() {
+  if (FOld >= 0) ::close(FOld);
+  FOld = -1;
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
   if (!FTempPath.isEmpty()) ::unlink(FTempPath.constData());
   FTempPath.clear();
 }
 
+bool TAtomicFile::SameAsOld(const char *data, size_t size) {
+  if (size_t(FCompare.size()) < size) FCompare.resize(qsizetype(size));
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(FOld, FCompare.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += size_t(n);
+  }
+  return std::memcmp(FCompare.constData(), data, size) == 0;
+}
+
+void TAtomicFile::Diverge() {
+  CreateTemp();
+  // The part written so far is the old file's start: copy it from there.
+  if (FCompare.size() < 65536) FCompare.resize(65536);
+  for (int64_t at = 0; at < FSame;) {
+    const ssize_t n = ::pread(FOld, FCompare.data(), size_t(std::min<int64_t>(FCompare.size(), FSame - at)), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !WriteAll(FFd, FCompare.constData(), size_t(n))) {
+      Discard();
+      Fail("Cannot write file", FTarget);
+    }
+    at += n;
+  }
+  ::close(FOld);
+  FOld = -1;
+  FCompare = QByteArray();
+}
+
 void TAtomicFile::Write(const char *data, size_t size) {
+  if (FOld >= 0) {
+    if (SameAsOld(data, size)) {
+      FSame += int64_t(size);
+      return;
+    }
+    Diverge();
+  }
   if (FFd < 0 || !WriteAll(FFd, data, size)) {
     Discard();
     Fail("Cannot write file", FTarget);
@@ -105,6 +153,24 @@ void TAtomicFile::StartWriteOut() {
 }
 
 void TAtomicFile::Commit() {
+  if (FOld >= 0) {
+    char more;
+    ssize_t n;
+    do n = ::read(FOld, &more, 1);
+    while (n < 0 && errno == EINTR);
+    if (n != 0) {
+      Diverge();  // the old file goes on: the new one is shorter
+    } else {
+      // The old file already holds exactly this: it stays, untouched. Its
+      // data is made durable as a replacement's would be (by the batch's sync).
+      if (!TSaveBatch::Current()) ::fdatasync(FOld);
+      ::close(FOld);
+      FOld = -1;
+      if (TSaveBatch *batch = TSaveBatch::Current())
+        batch->FPending.push_back(TSaveBatch::TPending{QByteArray(), FTarget, {}});
+      return;
+    }
+  }
   if (FFd < 0) Fail("Cannot save file", FTarget);
   if (TSaveBatch *batch = TSaveBatch::Current()) {
     // Start writing the data out now, so the disk works while the next files
@@ -167,7 +233,8 @@ void TSaveBatch::Finish(bool report) {
   std::vector<TPending> pending;
   pending.swap(FPending);
   auto removeFrom = [&pending](size_t first) {
-    for (size_t i = first; i < pending.size(); ++i) ::unlink(pending[i].Temp.constData());
+    for (size_t i = first; i < pending.size(); ++i)
+      if (!pending[i].Temp.isEmpty()) ::unlink(pending[i].Temp.constData());
   };
   // One sync per file system holding the files, instead of one per file.
   std::set<QByteArray> folders;
@@ -182,7 +249,9 @@ void TSaveBatch::Finish(bool report) {
     }
   }
   for (size_t i = 0; i < pending.size(); ++i) {
-    if (::rename(pending[i].Temp.constData(), QFile::encodeName(pending[i].Target).constData()) != 0) {
+    // A file left as it was (its contents unchanged) has nothing to rename.
+    if (!pending[i].Temp.isEmpty() &&
+        ::rename(pending[i].Temp.constData(), QFile::encodeName(pending[i].Target).constData()) != 0) {
       removeFrom(i);
       for (const QByteArray &folder : folders) SyncFolder(folder);
       if (report) Fail("Cannot save file", pending[i].Target);

@@ -9,6 +9,11 @@
 // the target, which takes the target's place only when complete, so a failed
 // save leaves each file either as it was or fully new. Errors are EFileError
 // naming the file.
+//
+// While what is written equals the start of the file it replaces, nothing is
+// written: a file whose new contents are its old ones is left as it is, so
+// saving a project of many maps writes only the maps that changed. The first
+// differing byte makes the temporary file, with the equal part copied in.
 class TAtomicFile {
 public:
   // Creates the temporary file; the target is not touched yet. A target that
@@ -29,9 +34,18 @@ public:
 
 private:
   void Discard();
+  void CreateTemp();
+  // Whether the next `size` bytes of the old file are `data`.
+  bool SameAsOld(const char *data, size_t size);
+  // Something differs from the old file: the temporary file takes over.
+  void Diverge();
   QString FTarget;
   QByteArray FTempPath;
-  int FFd = -1;
+  unsigned FMode = 0;   // of the new file
+  int FFd = -1;         // the temporary file, once one is needed
+  int FOld = -1;        // the file replaced, while all written so far equals it
+  int64_t FSame = 0;    // bytes written so far while FOld is open
+  QByteArray FCompare;  // what was read of FOld to compare
   bool FWriteOutStarted = false;
 };
 

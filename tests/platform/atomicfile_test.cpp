@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +161,79 @@ TEST_F(AtomicFile, AFailedReplacementStopsAtThatFile) {
   EXPECT_EQ(Read(Path("a.zq7")), "new a");
   EXPECT_EQ(Read(Path("c.zq7")), "old c");
   EXPECT_EQ(Files(), (QStringList{"a.zq7", "c.zq7"}));
+}
+
+namespace {
+ino_t Inode(const QString &path) {
+  struct stat st;
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+}  // namespace
+
+// Nothing is written while the new contents equal the old file: an unchanged
+// file stays the same file; any difference, wherever it is, gives exactly the
+// new contents (the equal start copied from the old file).
+TEST_F(AtomicFile, AFileWhoseContentsDoNotChangeIsLeftAsItWas) {
+  const QByteArray big(200 * 1024, 'x');  // equal parts longer than one copy step
+  struct Case {
+    const char *what;
+    QByteArray old, written;
+  };
+  const std::vector<Case> cases = {
+      {"same", "abcdefgh", "abcdefgh"},
+      {"both empty", "", ""},
+      {"same, long", big + "tail", big + "tail"},
+      {"shorter", "abcdefgh", "abcd"},
+      {"longer", "abcd", "abcdefgh"},
+      {"first byte", "abcdefgh", "Xbcdefgh"},
+      {"last byte", "abcdefgh", "abcdefgX"},
+      {"after a long equal start", big + "tail", big + "tall"},
+      {"was empty", "", "new"},
+      {"now empty", "old", ""},
+  };
+  for (bool batched : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (batched ? ", in a batch" : ""));
+      const QString path = Path("f.zq7");
+      QFile::remove(path);
+      Put(path, c.old);
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+      const ino_t before = Inode(path);
+      bool saved = false;
+      {
+        std::unique_ptr<TSaveBatch> batch(batched ? new TSaveBatch : nullptr);
+        TAtomicFile f(path);
+        // In pieces, as a stream hands them over: 3 bytes, then the rest.
+        const qsizetype first = std::min<qsizetype>(3, c.written.size());
+        f.Write(c.written.constData(), size_t(first));
+        f.Write(c.written.constData() + first, size_t(c.written.size() - first));
+        f.Commit();
+        TSaveBatch::WhenSaved([&saved] { saved = true; });
+        if (batch) {
+          EXPECT_EQ(saved, false);
+          batch->Commit();
+        }
+      }
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(Read(path), c.written);
+      EXPECT_EQ(Inode(path) == before, c.old == c.written);
+      struct stat st;
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(Files(), QStringList{"f.zq7"});
+    }
+}
+
+// Writing stops at an unchanged file only when nothing differs: a file left
+// uncommitted after equal writes keeps the old one, and nothing else is left.
+TEST_F(AtomicFile, AnUnchangedFileNeverCommittedLeavesNothingBehind) {
+  Put(Path("a.zq7"), "same");
+  {
+    TAtomicFile f(Path("a.zq7"));
+    f.Write("same", 4);
+  }
+  EXPECT_EQ(Read(Path("a.zq7")), "same");
+  EXPECT_EQ(Files(), QStringList{"a.zq7"});
 }
 
 }  // namespace

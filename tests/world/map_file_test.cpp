@@ -9,6 +9,8 @@
 
 #include "platform/savefile.h"
 
+#include <sys/stat.h>
+
 using MapFile = MapFixture;
 
 // Column 0 uses wall C (library position 2), column 1 wall A (position 0): the
@@ -458,4 +460,34 @@ TEST_F(MapFile, SavingAFolderOfMapsStopsAtTheFirstMapThatCannotBeWritten) {
   }
   EXPECT_FALSE(QFileInfo::exists(folder + "defined.npcs"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);  // no temporary file left
+}
+
+// Saving again writes only the maps that changed; the others keep their files
+// (the same files on disk) and are no longer marked modified.
+TEST_F(MapFile, SavingAgainReplacesOnlyTheMapsThatChanged) {
+  Fill(*Floors, {"Grass", "Sand"});
+  const QString folder = Dir.path() + "/maps/";
+  for (int m = 0; m < 5; ++m) {
+    auto map = TMap::CreateNew("m" + std::to_string(m), Maps.get(), 4, 4);
+    map->CellRef(m % 4, 1).Floor = 1;
+    Maps->Add(std::move(map));
+  }
+  SaveMaps(folder);
+  auto inode = [](const QString &path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  std::vector<ino_t> before;
+  for (int m = 0; m < 5; ++m) {
+    before.push_back(inode(Maps->Map(m)->MapFileName(folder)));
+    Maps->Map(m)->Modified = true;
+  }
+  Maps->Map(3)->CellRef(0, 0).Floor = 2;
+  SaveMaps(folder);
+  for (int m = 0; m < 5; ++m) {
+    TMap *map = Maps->Map(m);
+    EXPECT_FALSE(map->Modified) << map->Name;
+    EXPECT_EQ(FileBytes(map->MapFileName(folder)), Save(*map)) << map->Name;
+    EXPECT_EQ(inode(map->MapFileName(folder)) == before[size_t(m)], m != 3) << map->Name;
+  }
 }
