@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "defs/namelookup.h"
 #include "defs/startupglobals.h"
 #include "platform/atomicfile.h"
+#include "platform/helperthreads.h"
 #include "tmap.h"
 #include "tplaced.h"
 
@@ -32,29 +32,6 @@ int MapThreads(size_t maps) {
   return int(std::min<size_t>({maps, cores, 8}));
 }
 
-// Helper threads, joined however their owner ends. A thread the system cannot
-// start is simply not there: the work is shared among those that are.
-class THelpers {
-public:
-  THelpers(int count, const std::function<void()> &work) {
-    FThreads.reserve(size_t(std::max(count, 0)));
-    try {
-      for (int i = 0; i < count; ++i) FThreads.emplace_back(work);
-    } catch (const std::system_error &) {
-    }
-  }
-  ~THelpers() { Join(); }
-  THelpers(const THelpers &) = delete;
-  THelpers &operator=(const THelpers &) = delete;
-  int Count() const { return int(FThreads.size()); }
-  void Join() {
-    for (std::thread &t : FThreads)
-      if (t.joinable()) t.join();
-  }
-
-private:
-  std::vector<std::thread> FThreads;
-};
 // Writes every map's file on helper threads, while this thread commits the
 // files in list order: the save batch, its order and a save stopping at the
 // first failing map stay as in a one-by-one save. False, with nothing written,
@@ -100,7 +77,7 @@ bool WriteMapFiles(const QString &folder, int threads) {
       changed.notify_all();
     }
   };
-  THelpers helpers(threads, work);
+  THelperThreads helpers(threads, work);
   // Stops the helpers however this ends (before they are joined); files
   // written but not committed are then dropped with `written`.
   struct TStop {
@@ -171,7 +148,7 @@ void ScanMaps(const QString &folder) {
         }
       }
     };
-    THelpers helpers(threads - 1, work);
+    THelperThreads helpers(threads - 1, work);
     work();
     helpers.Join();
   }
