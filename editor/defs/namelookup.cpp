@@ -21,18 +21,20 @@ size_t TNameLookup::THash::operator()(std::string_view s) const {
   // Folded a-z, so names differing only in a-z case collide on purpose; eight
   // bytes a step, since a project load looks up a hundred thousand names.
   uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ UpperAZ8(w)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  };
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ UpperAZ8(w)) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
+    mix(w);
   }
   if (i < s.size()) {
-    uint64_t w = 0;
+    uint64_t w = 0;  // the tail, padded with zeros
     std::memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ UpperAZ8(w)) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
+    mix(w);
   }
   return size_t(h);
 }
