@@ -299,7 +299,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     return row.grp == 0 || row.grp == FOpenGroup || (!row.name.empty() && row.name[0] == '+');
   });
   // Every stored row marks the project modified, the rows of a fill included.
-  tblMain.OnAfterPost = [this](TPropertiesTable &) { FModified = true; };
+  tblMain.OnAfterPost = [this](TPropertiesTable &t) {
+    FModified = true;
+    if (t.Tag == 0) FTableEdited = true;
+  };
 
   SetCaptionActive(Panel8, false);
   SetCaptionActive(Panel12, false);
@@ -558,6 +561,11 @@ void TForm1::ConnectHandlers() {
   ListBox2->installEventFilter(this);
   // The wheel goes to the widget under the pointer: the window sees it first.
   qApp->installEventFilter(this);
+}
+
+void TForm1::SetToolVisible(QToolBar *bar, QWidget *button, bool visible) {
+  for (QAction *a : bar->actions())
+    if (bar->widgetForAction(a) == button) a->setVisible(visible);
 }
 
 void TForm1::ApplyPanelSizes() {

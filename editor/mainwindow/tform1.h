@@ -258,6 +258,12 @@ public:
   void TabControl1Change(int page);
   // Writes the grid's table back into the list of the active page.
   void StoreTable();
+  // Writes the table back into `list` at PositionSuffix when a row was stored
+  // since the table was filled: an untouched table would only reorder the
+  // list and add the definitions' defaults, changing files nobody edited.
+  void StoreTableInto(TParList *list);
+  // A row was stored by an edit (not by a fill) since the last fill.
+  bool FTableEdited = false;
   bool EventsPage() const;
 
   // --- map canvas (tform1_canvas.cpp) ---
@@ -319,9 +325,12 @@ private:
   void BuildRightPanel();
   void ConnectHandlers();
   void ApplyPanelSizes();
+  // A toolbar shows and hides its widgets through their actions.
+  static void SetToolVisible(QToolBar *bar, QWidget *button, bool visible);
   void BuildTreeByGroup(TListedList *list, const QString &last, const std::string &param, bool clear);
   void BuildTreeByParent(TListedList *list, const QString &last);
   bool FShowHandled = false;
+  bool FFormShowRan = false;  // the show handler runs once per program run
   bool FApplyingSizes = false;
   bool FShowingParameters = false;
   int FWheelDelta = 0;

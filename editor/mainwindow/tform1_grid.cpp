@@ -36,13 +36,14 @@ void TForm1::ShowParameters(TParList *params, TParList *events, const std::strin
   TParList *shown = EventsPage() ? events : params;
   TParList *before = EventsPage() ? FEvents : FParams;
   if (shown != before || suffix != PositionSuffix) {
-    if (before) before->FromTableAt(tblMain, PositionSuffix);
+    StoreTableInto(before);
     if (shown) {
       PositionSuffix = suffix;
       shown->ToTableAt(tblMain, suffix);
     } else {
       tblMain.EmptyTable();
     }
+    FTableEdited = false;
   }
   // 4.
   FParams = params;
@@ -79,12 +80,12 @@ void TForm1::TabControl1Change(int page) {
   }
   TTableUpdate update(tblMain);
   if (page == 1) {
-    if (FParams) FParams->FromTableAt(tblMain, PositionSuffix);
+    StoreTableInto(FParams);
     if (FEvents) FEvents->ToTableAt(tblMain, PositionSuffix);
     else tblMain.EmptyTable();
     if (frmCodeEdit) frmCodeEdit->MirrorTable = &tblMain;
   } else {
-    if (FEvents) FEvents->FromTableAt(tblMain, PositionSuffix);
+    StoreTableInto(FEvents);
     if (frmCodeEdit) {
       frmCodeEdit->StoreCode();
       frmCodeEdit->MirrorTable = nullptr;
@@ -92,11 +93,17 @@ void TForm1::TabControl1Change(int page) {
     if (FParams) FParams->ToTableAt(tblMain, PositionSuffix);
     else tblMain.EmptyTable();
   }
+  FTableEdited = false;
   UpdateGridState();
 }
 
-void TForm1::StoreTable() {
+void TForm1::StoreTable() { StoreTableInto(EventsPage() ? FEvents : FParams); }
+
+void TForm1::StoreTableInto(TParList *list) {
+  // A row still being edited counts as an edit.
+  if (tblMain.Editing()) tblMain.Post();
+  if (!list || !FTableEdited) return;
   TTableUpdate update(tblMain);
-  TParList *list = EventsPage() ? FEvents : FParams;
-  if (list) list->FromTableAt(tblMain, PositionSuffix);
+  list->FromTableAt(tblMain, PositionSuffix);
+  FTableEdited = false;
 }

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
@@ -51,6 +52,8 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const TParList *list) 
     const auto *par = static_cast<const TPar *>(list->Items(i));
     out.emplace_back(par->Name, par->Value);
   }
+  // Writing a list back may reorder it: only its contents count.
+  std::sort(out.begin(), out.end());
   return out;
 }
 }  // namespace
@@ -286,10 +289,7 @@ void TForm1::Gamenames1Click() {
 void TForm1::Alllevelvariables1Click() {
   if (!FMap || !frmParamEdit) return;
   const bool properties = !EventsPage();
-  if (properties && FParams) {
-    TTableUpdate update(tblMain);
-    FParams->FromTableAt(tblMain, PositionSuffix);
-  }
+  if (properties) StoreTableInto(FParams);
   const auto before = Snapshot(FMap->Params.get());
   frmParamEdit->EditListFrom("All level parameters", *FMap->Params, true, false);
   if (Snapshot(FMap->Params.get()) != before) {
@@ -299,6 +299,7 @@ void TForm1::Alllevelvariables1Click() {
   if (properties && FParams) {
     TTableUpdate update(tblMain);
     FParams->ToTableAt(tblMain, PositionSuffix);
+    FTableEdited = false;
   }
   RedrawCanvas();
 }

@@ -38,8 +38,8 @@ void TForm1::ApplyCommandLine(const TCommandLine &cl) {
     FKindActions[0]->setEnabled(false);
     ComboBox1->setCurrentIndex(1);
     if (QAbstractButton *b = FKindButtons->button(1)) b->setChecked(true);
-    ToolButton5->setVisible(false);
-    ToolButton16->setVisible(false);
+    SetToolVisible(ToolBar2, ToolButton5, false);
+    SetToolVisible(ToolBar2, ToolButton16, false);
   }
   if (cl.ProjectGiven) ProjectDir = cl.ProjectDir;
   // The project dialog then skips its registry lookup.
@@ -47,6 +47,8 @@ void TForm1::ApplyCommandLine(const TCommandLine &cl) {
 }
 
 void TForm1::FormShow() {
+  if (FFormShowRan) return;
+  FFormShowRan = true;
   // 1. The map area in the button face colour, the first kind selected.
   QPalette pal = ScrollBox2->palette();
   pal.setColor(QPalette::Window, palette().color(QPalette::Button));
