@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -345,8 +346,12 @@ void TForm1::BuildRightPanel() {
   Image2->setScaledContents(true);
   Image2->setMinimumSize(1, 1);
   Image2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  p2->addWidget(ListBox2, 1);
-  p2->addWidget(Image2, 1);
+  // Both fill the panel; the list, when shown, covers the picture.
+  auto *overlay = new QGridLayout;
+  overlay->addWidget(Image2, 0, 0);
+  overlay->addWidget(ListBox2, 0, 0);
+  p2->addLayout(overlay, 1);
+  ListBox2->raise();
   ListBox2->setVisible(false);
 
   Panel4 = NewPanel("Panel4", Splitter3);
@@ -375,11 +380,15 @@ void TForm1::BuildRightPanel() {
   ToolButton1 = rowButton("ToolButton1", "Add", 0);
   ToolButton2 = rowButton("ToolButton2", "Remove", 1);
   ToolButton4 = rowButton("ToolButton4", "Rename", 3);
-  ToolButton3 = rowButton("ToolButton3", "Parent", -1);
-  // A toolbar shows its widgets through their actions: hide the action.
-  ToolBar1->actions().constLast()->setVisible(false);
+  // "Parent" is part of the form but never shown, so it stays out of the toolbar.
+  ToolButton3 = new QToolButton(Panel7);
+  ToolButton3->setObjectName("ToolButton3");
+  ToolButton3->setText("Parent");
+  ToolButton3->setVisible(false);
+  ToolBar1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   p7->addWidget(ToolBar1);
   StaticText1 = new QLabel(Panel7);
+  StaticText1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StaticText1->setObjectName("StaticText1");
   StaticText1->setAccessibleName("Shown list");
   p7->addWidget(StaticText1, 1);
