@@ -287,6 +287,11 @@ public:
   void ToolButton13Click();   // new
   void ToolButton14Click();   // remove
   void ToolButton15Click();   // rename
+  // The element the browser has selected, when it belongs to the kind's list.
+  TListedItem *SelectedElement() const;
+  // The code editor stores its code and lets go of what it shows, before
+  // anything it shows is removed.
+  void ReleaseCodeEditor();
   // True when everything was written.
   bool SaveProject();
   // Asked before the window closes; false keeps it open.

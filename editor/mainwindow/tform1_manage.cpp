@@ -1,6 +1,9 @@
 // New, rename and remove of maps and elements, saving the project, the close
 // question, and the general error report.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
@@ -9,7 +12,12 @@
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
 #include "startup/tfrmlogo.h"
+#include "platform/textcodec.h"
 #include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
+#include "world/tplaced.h"
 
 void TForm1::ReportError(const QString &message) {
   // The splash stays on top of everything and would cover the box.
@@ -20,11 +28,206 @@ void TForm1::ReportError(const QString &message) {
 
 void TForm1::ReportError(const std::exception &e) { ReportError(QString::fromUtf8(e.what())); }
 
-void TForm1::ToolButton13Click() {}
+namespace {
+// Names typed here become file names (maps) or are shown in file-backed lists:
+// nothing that changes where a path points gets through.
+bool CheckTypedName(QWidget *parent, const std::string &name) {
+  QString problem;
+  if (name == "." || name == "..") problem = "Name can't be \".\" or \"..\"!";
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 32 || c == 127) problem = "Name can't contain \"/\", \"\\\" or control characters!";
+  if (problem.isEmpty()) return true;
+  DialogService::instance().ShowError(parent, problem);
+  return false;
+}
 
-void TForm1::ToolButton14Click() {}
+// The map file that holds `map`: the one on disk whose name matches ignoring
+// the letter case of its ending, or the name the save would give it.
+QString MapFile(const TMap &map) {
+  const QString folder = ProjectDir + "maps/";
+  const QString name = ToDisplay(map.Name);
+  for (const QString &f : QDir(folder).entryList(QDir::Files))
+    if (f.size() == name.size() + 4 && f.startsWith(name) && f.endsWith(".map", Qt::CaseInsensitive)) return folder + f;
+  return map.MapFileName(folder);
+}
 
-void TForm1::ToolButton15Click() {}
+void ThrowFileError(const QString &what, const QString &file) {
+  throw std::runtime_error((what + " " + QDir::toNativeSeparators(file)).toStdString());
+}
+}  // namespace
+
+void TForm1::ReleaseCodeEditor() {
+  if (!frmCodeEdit) return;
+  frmCodeEdit->StoreCode();
+  frmCodeEdit->MirrorTable = nullptr;
+  frmCodeEdit->OpenEvents(nullptr, nullptr, std::string());
+}
+
+TListedItem *TForm1::SelectedElement() const {
+  TListedList *list = ListOfKind(EditKind);
+  const int index = SelectedIndex();
+  if (!list || index < 0 || index >= list->Count()) return nullptr;
+  return list->Item(index);
+}
+
+void TForm1::ToolButton13Click() {
+  std::string name;
+  if (EditKind == kiMaps) {
+    // A new map: its file is written before it joins the list, so a map that
+    // cannot be written never appears.
+    if (!Maps || FLibraryOnly) return;
+    if (TfrmCodeEdit::AskNewName(this, *Maps, "map", name) && CheckTypedName(this, name)) {
+      std::unique_ptr<TMap> map = TMap::CreateNew(name, Maps.get(), 10, 10);
+      const QString file = map->MapFileName(ProjectDir + "maps/");
+      if (QFileInfo::exists(file)) {
+        DialogService::instance().ShowError(this, "Map file " + QDir::toNativeSeparators(file) + " already exists!");
+        name.clear();
+      } else {
+        QDir().mkpath(ProjectDir + "maps");
+        map->SaveToFile(file);
+        TMap *added = static_cast<TMap *>(Maps->Add(std::move(map)));
+        Maps->SortByName();
+        ShowMap(added);
+        ComboBox1Change();
+      }
+    } else {
+      name.clear();
+    }
+  } else if (EditorMode == 2 || EditKind == kiNPCs) {
+    TListedList *list = ListOfKind(EditKind);
+    if (!list) return;
+    std::unique_ptr<TLoadSaveItem> item = list->NewItem();
+    auto *element = static_cast<TListedItem *>(item.get());
+    if (TfrmCodeEdit::AskNewName(this, *list, element->TypeName, name) && CheckTypedName(this, name)) {
+      element->Name = name;
+      list->Add(std::move(item));
+      ComboBox1Change();
+      FModified = true;
+    } else {
+      name.clear();  // the new element is discarded
+    }
+  } else {
+    return;
+  }
+  SelectNodeByText(ToDisplay(name));
+  RefreshMapList();
+}
+
+void TForm1::ToolButton15Click() {
+  TListedList *list = ListOfKind(EditKind);
+  TListedItem *element = SelectedElement();
+  if (!element) return;
+  BeginCanvasUpdate();
+  struct End {
+    TForm1 *f;
+    ~End() { f->EndCanvasUpdate(); }
+  } end{this};
+  FModified = true;
+  std::string name = element->Name;
+  if (EditKind == kiMaps && EditorMode == 0) {
+    auto *map = static_cast<TMap *>(element);
+    if (!TfrmCodeEdit::AskNewName(this, *Maps, element->TypeName.empty() ? "map" : element->TypeName, name) ||
+        !CheckTypedName(this, name))
+      return;
+    const QString from = MapFile(*map);
+    const QString to = ProjectDir + "maps/" + ToDisplay(name) + ".map";
+    if (QFileInfo::exists(to)) {
+      DialogService::instance().ShowError(this, "Map file " + QDir::toNativeSeparators(to) + " already exists!");
+      return;
+    }
+    // The file goes first: a rename the disk refuses changes nothing.
+    if (QFileInfo::exists(from) && !QFile::rename(from, to)) ThrowFileError("Cannot rename", from);
+    const std::string old = map->Name;
+    Maps->Rename(Maps->IndexOf(map), name);
+    // NPCs placed on the map follow it.
+    if (PlacedNPCs)
+      for (int i = 0; i < PlacedNPCs->Count(); ++i)
+        if (TNPC *npc = PlacedNPCs->NPC(i); npc->Params->GetValue("map") == old) npc->Params->SetValue("map", name);
+    Maps->SortByName();
+    ComboBox1Change();
+    SelectNodeByText(ToDisplay(name));
+    RefreshMapList();
+    return;
+  }
+  if (EditorMode != 2 && EditKind != kiNPCs) return;
+  // Shared elements belong to the game's library: neither renamed nor removed here.
+  if (element->Shared) return;
+  if (!TfrmCodeEdit::AskNewName(this, *list, element->TypeName, name) || !CheckTypedName(this, name)) return;
+  const std::string old = element->Name;
+  list->Rename(list->IndexOf(element), name);
+  // Placed things name their definitions: they follow the new name.
+  const char *param = EditKind == kiItems ? "itemDef" : EditKind == kiMonsters ? "1monsterDef" : nullptr;
+  if (param && Maps) {
+    auto follow = [&](TListedItem *placed) {
+      if (placed->Params->GetValue(param) != old) return;
+      placed->Params->SetValue(param, name);
+      placed->ParamChanged(param, name);
+    };
+    for (int m = 0; m < Maps->Count(); ++m) {
+      TMap *map = Maps->Map(m);
+      TItemList *placed = EditKind == kiItems ? map->Items.get() : map->Monsters.get();
+      for (int i = 0; i < placed->Count(); ++i) follow(placed->Item(i));
+    }
+    if (EditKind == kiMonsters && PlacedNPCs)
+      for (int i = 0; i < PlacedNPCs->Count(); ++i) follow(PlacedNPCs->NPC(i));
+  }
+  ComboBox1Change();
+}
+
+void TForm1::ToolButton14Click() {
+  DialogService &dialogs = DialogService::instance();
+  TListedItem *element = SelectedElement();
+  if (EditKind == kiMaps && EditorMode == 0) {
+    auto *map = static_cast<TMap *>(element);
+    if (!map || !Maps || Maps->IndexOf(map) < 0) return;
+    if (dialogs.MessageBox(this, DialogService::Warning,
+                           "Are you sure, that you want to remove map " + ToDisplay(map->Name) + " from dik (no copy)?",
+                           DialogService::Yes | DialogService::No) != DialogService::Yes)
+      return;
+    // The file goes first: a file the disk keeps keeps its map too.
+    const QString file = MapFile(*map);
+    if (QFileInfo::exists(file) && !QFile::remove(file)) ThrowFileError("Cannot delete", file);
+    ReleaseCodeEditor();
+    if (FMap == map) FMap = nullptr;
+    if (FCurrent == map) FCurrent = nullptr;
+    if (FEdited == map) FEdited = nullptr;
+    FParams = nullptr;
+    FEvents = nullptr;
+    tblMain.EmptyTable();
+    Maps->Delete(Maps->IndexOf(map));
+    ComboBox1Change();
+    if (!FMap) ShowMap(nullptr);
+  } else if (EditorMode == 2 || EditKind == kiNPCs) {
+    TListedList *list = ListOfKind(EditKind);
+    if (!element || !list || element->Shared) return;
+    if (EditKind == kiMaps) return;  // maps are removed in Edit mode, where their files are
+    if (dialogs.MessageBox(this, DialogService::Warning,
+                           "Are you sure, that you want to remove " + ToDisplay(element->TypeName) + " " +
+                               ToDisplay(element->Name) + " from database and all maps?",
+                           DialogService::Yes | DialogService::No) != DialogService::Yes)
+      return;
+    ReleaseCodeEditor();
+    FParams = nullptr;
+    FEvents = nullptr;
+    tblMain.EmptyTable();
+    const int position = list->IndexOf(element);
+    if (EditKind >= kiWalls && EditKind <= kiObjects) RemoveFromMaps(EditKind - 1, position);
+    std::unique_ptr<TLoadSaveItem> gone = list->Take(position);
+    // Items placed from a removed definition take the form loading gives them.
+    if (EditKind == kiItems && Maps)
+      for (int m = 0; m < Maps->Count(); ++m) {
+        TItemList &items = *Maps->Map(m)->Items;
+        for (int i = 0; i < items.Count(); ++i)
+          if (TItem *item = items.Item(i); item->Def == element) item->ParamChanged("itemDef", item->Params->GetValue("itemDef"));
+      }
+    if (FCurrent == element) FCurrent = nullptr;
+    FEdited = nullptr;
+    gone.reset();
+    ComboBox1Change();
+    FModified = true;
+  }
+  RefreshMapList();
+}
 
 bool TForm1::SaveProject() {
   if (FLoadFailed || !FReady) {
@@ -48,7 +251,9 @@ bool TForm1::SaveProject() {
     // 5. One save batch: the whole save is made durable with one sync.
     TSaveBatch batch;
     SaveDefs(ProjectDir + "def/");
-    SaveMaps(ProjectDir + "maps/");
+    // A library-only run edits the shared library: no maps or placed NPCs go
+    // into the data folder.
+    if (!FLibraryOnly) SaveMaps(ProjectDir + "maps/");
     batch.Commit();
     // 6.
     if (frmLogo) frmLogo->hide();
