@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "mainwindow/tbrowserdelegate.h"
 #include "mainwindow/tdm.h"
 #include "mainwindow/tmapcanvas.h"
 #include "script/paramtablemodel.h"
@@ -160,12 +162,22 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   ComboBox1->addItems(
       {"Maps", "Wall", "Floors", "Ceilings", "Objects", "Items", "Monsters", "NPC", "Names"});
   ComboBox1->setVisible(false);
+  EditFilter = new QLineEdit(Panel5);
+  EditFilter->setObjectName("EditFilter");
+  EditFilter->setAccessibleName("Filter elements");
+  EditFilter->setPlaceholderText("Filter (Esc clears)");
+  EditFilter->setClearButtonEnabled(true);
+  left->addWidget(EditFilter);
   TreeView1 = new QTreeWidget(Panel5);
   TreeView1->setObjectName("TreeView1");
   TreeView1->setAccessibleName("Elements");
   TreeView1->setHeaderHidden(true);
-  TreeView1->setIndentation(19);
-  TreeView1->setSortingEnabled(false);
+  // The delegate draws the whole row, indent and expand mark included.
+  TreeView1->setIndentation(0);
+  TreeView1->setRootIsDecorated(false);
+  TreeView1->setItemDelegate(new TTreeDelegate(this));
+  TreeView1->setSortingEnabled(true);
+  TreeView1->sortByColumn(0, Qt::AscendingOrder);
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
   TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -339,6 +351,7 @@ void TForm1::BuildRightPanel() {
   p2->addWidget(Panel12);
   ListBox2 = new QListWidget(Panel2);
   ListBox2->setObjectName("ListBox2");
+  ListBox2->setItemDelegate(new TPlacedDelegate(ListBox2));
   ListBox2->setAccessibleName("Placed at the cursor");
   Image2 = new QLabel(Panel2);
   Image2->setObjectName("Image2");
@@ -563,12 +576,12 @@ void TForm1::ConnectHandlers() {
   connect(ToolButton14, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton14Click(); }); });
   connect(ToolButton15, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton15Click(); }); });
 
-  // The canvas re-places itself whenever its scroll box changes size.
-  ScrollBox2->viewport()->installEventFilter(this);
-  // Focus marks of the caption bars.
-  XDBGrid1->installEventFilter(this);
-  ListBox2->installEventFilter(this);
-  // The wheel goes to the widget under the pointer: the window sees it first.
+  connect(EditFilter, &QLineEdit::textChanged, this, [this] { Guard([this] { ApplyTreeFilter(); }); });
+  // One filter on the application sees every event of the window's widgets
+  // first: the wheel (which goes to the widget under the pointer), the canvas
+  // scroll box's resizes, the focus marks, the browser's mouse and focus and
+  // the keys of the element list and the filter box. Installed once, so no
+  // event is handled twice.
   qApp->installEventFilter(this);
 }
 

@@ -28,6 +28,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QLineEdit;
 class QListWidget;
 class TListedItem;
 class TListedList;
@@ -87,6 +88,7 @@ public:
   QFrame *Panel3 = nullptr;             // holds the map selector ComboBox2
   QComboBox *ComboBox2 = nullptr;       // map selector; item data: the map's position in Maps
   QComboBox *ComboBox1 = nullptr;       // hidden kind selector; its index is the kind
+  QLineEdit *EditFilter = nullptr;      // narrows the browser to matching names
   QTreeWidget *TreeView1 = nullptr;     // element browser
 
   QFrame *Panel9 = nullptr;             // everything right of the left panel
@@ -251,6 +253,13 @@ public:
   void SelectNodeByIndex(int index);
   static int NodeIndex(const QTreeWidgetItem *node);
   int SelectedIndex() const;
+  // Any button selects the node under the mouse; the right one places an item
+  // or monster of that definition at the map cursor.
+  void TreeView1MouseDown(Qt::MouseButton button, const QPoint &pos);
+  void TreeView1Enter();
+  void ListBox2KeyDown(int key);
+  // Hides element nodes whose names do not hold the filter text.
+  void ApplyTreeFilter();
 
   // --- properties grid (tform1_grid.cpp) ---
   void ShowParameters(TParList *params, TParList *events, const std::string &suffix);

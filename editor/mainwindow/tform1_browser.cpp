@@ -2,12 +2,16 @@
 // operation through which the rest of the window learns what is current.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "defs/startupglobals.h"
+#include "mainwindow/tbrowserdelegate.h"
+#include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tform1.h"
 #include "world/tmapevents.h"
 #include "platform/textcodec.h"
@@ -27,7 +31,7 @@ QString Text(const std::string &bytes) { return ToDisplay(bytes); }
 int TagOf(const QTreeWidgetItem *node) { return node ? node->data(0, Qt::UserRole).toInt() : -1; }
 
 QTreeWidgetItem *NewNode(const QString &text, int tag) {
-  auto *node = new QTreeWidgetItem(QStringList{text});
+  auto *node = new TBrowserNode(QStringList{text});
   node->setData(0, Qt::UserRole, tag);
   return node;
 }
@@ -126,10 +130,12 @@ void TForm1::BuildTreeByGroup(TListedList *list, const QString &last, const std:
 
 void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
   if (!list) return;
-  std::vector<TListedItem *> work;
-  for (int i = 0; i < list->Count(); ++i) work.push_back(list->Item(i));
-  auto add = [&](TListedItem *e, QTreeWidgetItem *parent) {
-    QTreeWidgetItem *node = NewNode(Text(e->Name), list->IndexOfName(e->Name) + 1);
+  // Each element keeps its own position, so two of one name stay two nodes.
+  std::vector<std::pair<TListedItem *, int>> work;
+  for (int i = 0; i < list->Count() && i < TagLastElement; ++i) work.emplace_back(list->Item(i), i);
+  auto add = [&](const std::pair<TListedItem *, int> &entry, QTreeWidgetItem *parent) {
+    TListedItem *e = entry.first;
+    QTreeWidgetItem *node = NewNode(Text(e->Name), entry.second + 1);
     if (parent) parent->addChild(node);
     else TreeView1->addTopLevelItem(node);
     if (node->text(0) == last) TreeView1->setCurrentItem(node);
@@ -139,7 +145,7 @@ void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
   while (removed && !work.empty()) {
     removed = false;
     for (auto it = work.begin(); it != work.end();) {
-      const QString parentName = Text((*it)->Params->GetValue("parent"));
+      const QString parentName = Text(it->first->Params->GetValue("parent"));
       QTreeWidgetItem *parent = FindGroupNode(parentName, false);
       if (!parentName.isEmpty() && !parent) {
         ++it;
@@ -151,7 +157,7 @@ void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
     }
   }
   // Parents never found, or forming a loop.
-  for (TListedItem *e : work) add(e, nullptr);
+  for (const auto &entry : work) add(entry, nullptr);
 }
 
 void TForm1::RebuildTree() {
@@ -164,7 +170,7 @@ void TForm1::RebuildTree() {
     BuildTreeByParent(list, last);
   else
     BuildTreeByGroup(list, last, GroupParam(EditKind), EditorMode == 0 && EditKind >= kiWalls && EditKind <= kiObjects);
-  TreeView1->sortItems(0, Qt::AscendingOrder);
+  ApplyTreeFilter();
   if (!TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
   TreeView1->setUpdatesEnabled(true);
@@ -295,4 +301,79 @@ void TForm1::UpdatePreview() {
   TListedItem *e = kindList && index >= 0 && index < kindList->Count() ? kindList->Item(index) : nullptr;
   if (e && e->Image && !e->Image->isNull()) Image2->setPixmap(QPixmap::fromImage(*e->Image));
   else Image2->clear();
+}
+
+// ---------------------------------------------------------------- mouse, keys, filter
+
+void TForm1::TreeView1MouseDown(Qt::MouseButton button, const QPoint &pos) {
+  QTreeWidgetItem *node = TreeView1->itemAt(pos);
+  if (!node) return;
+  int level = 0;
+  for (QTreeWidgetItem *p = node->parent(); p; p = p->parent()) ++level;
+  // The expand mark is drawn by the delegate, so its clicks are ours too.
+  if (button == Qt::LeftButton && node->childCount() > 0 && pos.x() >= level * 8 + 2 && pos.x() <= level * 8 + 13)
+    node->setExpanded(!node->isExpanded());
+  if (TreeView1->currentItem() != node) TreeView1->setCurrentItem(node);
+  if (button != Qt::RightButton) return;
+  // Placing needs a map of the project; the placeholder map is never saved.
+  const int index = NodeIndex(node);
+  if (EditorMode != 0 || !FMap || FMap == FEmptyMap.get() || index < 0) return;
+  const int x = FMap->CursorX, y = FMap->CursorY;
+  if (EditKind == kiItems && ItemDefs && index < ItemDefs->Count()) {
+    FMap->AddItem(ItemDefs->Element(index), x, y);
+    RedrawCursorCell();
+  } else if (EditKind == kiMonsters && MonsterDefs && index < MonsterDefs->Count()) {
+    TMonster *m = FMap->AddMonster(MonsterDefs->Element(index), x, y);
+    DrawMapRect(m->Area.Left, m->Area.Top, m->Area.Right, m->Area.Bottom);
+  } else {
+    return;
+  }
+  FMap->Modified = true;
+  FModified = true;
+  RefreshElementList();
+}
+
+void TForm1::TreeView1Enter() { ListBox1Click(); }
+
+void TForm1::ListBox2KeyDown(int key) {
+  QListWidgetItem *entry = ListBox2->currentItem();
+  if (key != Qt::Key_Delete || !entry || !FMap || FMap == FEmptyMap.get()) return;
+  auto *thing = static_cast<TListedItem *>(entry->data(PlacedRole).value<void *>());
+  const int itemAt = FMap->Items->IndexOf(thing);
+  const int monsterAt = FMap->Monsters->IndexOf(thing);
+  if (itemAt < 0 && monsterAt < 0) return;
+  // Nothing may keep pointing at the thing that goes: the map takes the grid
+  // and the code editor lets go of it.
+  if (frmCodeEdit && frmCodeEdit->CurrentElement == thing) ReleaseCodeEditor();
+  if (FCurrent == thing || FEdited == thing) SelectElement(FMap);
+  if (itemAt >= 0) {
+    auto *item = static_cast<TItem *>(thing);
+    const int x = item->X, y = item->Y;
+    FMap->Items->Delete(itemAt);
+    FMap->RecountItems();
+    RedrawCell(x, y);
+  } else {
+    const TArea area = static_cast<TMonster *>(thing)->Area;
+    FMap->Monsters->Delete(monsterAt);
+    DrawMapRect(area.Left, area.Top, area.Right, area.Bottom);
+  }
+  FMap->Modified = true;
+  RefreshElementList();
+  FModified = true;
+}
+
+void TForm1::ApplyTreeFilter() {
+  const QString text = EditFilter ? EditFilter->text().trimmed() : QString();
+  // A node stays when its own name holds the text or one of its children stays.
+  std::function<bool(QTreeWidgetItem *)> keep = [&](QTreeWidgetItem *node) {
+    bool any = false;
+    for (int i = 0; i < node->childCount(); ++i) any = keep(node->child(i)) || any;
+    const int tag = TagOf(node);
+    const bool own = text.isEmpty() || tag == TagClear ||
+                     (tag != TagGroup && node->text(0).contains(text, Qt::CaseInsensitive));
+    node->setHidden(!(own || any));
+    if (!text.isEmpty() && any) node->setExpanded(true);
+    return own || any;
+  };
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) keep(TreeView1->topLevelItem(i));
 }

@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -416,6 +418,27 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
       const bool in = event->type() == QEvent::FocusIn;
       if (watched == static_cast<QObject *>(XDBGrid1)) SetCaptionActive(Panel8, in);
       else if (watched == ListBox2) SetCaptionActive(Panel12, in);
+      else if (watched == TreeView1 && in && FReady) Guard([this] { TreeView1Enter(); });
+      break;
+    }
+    case QEvent::MouseButtonPress:
+      if (watched == TreeView1->viewport() && FReady) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        Guard([&] { TreeView1MouseDown(me->button(), me->position().toPoint()); });
+        // The right button places things; it must not start the view's own handling.
+        if (me->button() == Qt::RightButton) return true;
+      }
+      break;
+    case QEvent::KeyPress: {
+      auto *ke = static_cast<QKeyEvent *>(event);
+      if (watched == ListBox2 && ke->key() == Qt::Key_Delete) {
+        Guard([&] { ListBox2KeyDown(ke->key()); });
+        return true;
+      }
+      if (watched == EditFilter && ke->key() == Qt::Key_Escape) {
+        EditFilter->clear();
+        return true;
+      }
       break;
     }
     case QEvent::Resize:
