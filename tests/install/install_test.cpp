@@ -167,11 +167,18 @@ TEST_F(InstalledEditor, ReachesTheMainWindowOnTheInstalledSampleProject) {
   EXPECT_TRUE(QSettings(Registry(), QSettings::IniFormat).childGroups().contains("zq7editor"));
 }
 
-TEST_F(InstalledEditor, OpensTheProjectOfAFileInsideIt) {
-  // As a file manager passes a project's data file: no project dialog comes up.
+TEST_F(InstalledEditor, MenuEntryOpensTheProjectOfAFileInsideIt) {
+  // The command of the installed menu entry, as a file manager runs it on a
+  // project's data file: the project opens, no project dialog comes up.
+  const QString entry = QString::fromStdString(
+      ReadAllBytes(Installed(QStringLiteral("share/applications/") + kEditorId + ".desktop")));
+  const QStringList exec = entry.section("\nExec=", 1).section('\n', 0, 0).split(' ');
+  ASSERT_EQ(exec.size(), 2);
+  ASSERT_EQ(exec.first(), "zq7editor");
   for (const QString &file : {QStringLiteral("def/walls.zq7"), QStringLiteral("maps/defined.npcs")}) {
     SCOPED_TRACE(file.toStdString());
-    const ProgramRun r = StartEditor({Project() + '/' + file});
+    const QStringList args = QStringList(exec.last()).replaceInStrings("%f", Project() + '/' + file);
+    const ProgramRun r = StartEditor(args);
     EXPECT_EQ(r.status, 0) << Describe(r);
     EXPECT_TRUE(r.out.contains("main window: ")) << Describe(r);
   }
