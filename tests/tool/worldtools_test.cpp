@@ -28,16 +28,6 @@ ToolRun Tool(const QStringList &args) {
   return r;
 }
 
-void CopyTree(const QString &from, const QString &to) {
-  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + "/" + QDir(from).relativeFilePath(f);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    ASSERT_TRUE(QFile::copy(f, target)) << target.toStdString();
-  }
-}
-
 // Every file below `dir`, relative name -> bytes.
 std::map<QString, std::string> Snapshot(const QString &dir) {
   std::map<QString, std::string> files;
@@ -53,7 +43,7 @@ class WorldToolTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(QFileInfo(SampleGameDir() + "quest.game/maps").isDir());
-    CopyTree(SampleGameDir(), FDir.path());
+    ASSERT_TRUE(CopyTree(SampleGameDir(), FDir.path()));
     FGame = FDir.path();
   }
   QTemporaryDir FDir;
