@@ -93,7 +93,7 @@ TEST_F(InstalledKit, PlacesProgramsDataAndDesktopFiles) {
     SCOPED_TRACE(file.toStdString());
     EXPECT_TRUE(QFileInfo(Installed(file)).isFile());
   }
-  EXPECT_EQ(FilesBelow(Installed("share/tarnvale/zq7lang")), FilesBelow(SampleGameDir() + "/zq7lang"));
+  EXPECT_EQ(FilesBelow(Installed("share/tarnvale/zq7lang")), FilesBelow(SampleGameDir() + "zq7lang"));
   for (const char *id : {kEditorId, kLauncherId}) {
     SCOPED_TRACE(id);
     const QString name(id);
