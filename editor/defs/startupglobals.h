@@ -10,10 +10,21 @@ extern QString DocDir;       // script language help pages
 extern uint8_t EditorMode;   // 0 Edit mode (maps), 2 Lib mode (library elements)
 extern bool LoadingShared;   // elements made while true belong to the shared library
 
-// The editor's program folder, with a trailing "/". Tests and zq7tool may point
-// it elsewhere (zq7game.def is read from there).
+// The editor's program folder, with a trailing "/". Tests may point it elsewhere.
 QString ProgramDir();
 void SetProgramDir(const QString &dir);
+
+// The folder of the kit's own data (zq7game.def, the zq7lang help pages, the sample
+// game), with a trailing "/": the program folder when zq7game.def lies there (the
+// build tree, a folder given to SetProgramDir), else the installed data folder
+// found from the program's own location (bin/../share/tarnvale/), so a moved
+// install still finds it; else the program folder.
+QString ShareDir();
+
+// A relative path of the kit's data as the user gave it (DocDir's "zq7lang"): kept
+// when it is absolute or exists from the current folder, else taken from ShareDir()
+// when it exists there, else kept, so that errors name what was given.
+QString ResolveDataPath(const QString &path);
 
 // Back to the values at program start.
 void ResetStartupGlobals();

@@ -74,6 +74,6 @@ std::unique_ptr<TField> MakeField(const std::string &type, int group, const std:
 TSortedStringList ParseChoiceList(const std::string &text);
 
 // The value definitions of the running editor (read at start-up from the
-// program folder's zq7game.def). Unset until then: lists then show only their
+// kit's zq7game.def, ShareDir()). Unset until then: lists then show only their
 // own rows and values are neither checked nor offered.
 extern std::unique_ptr<TValList> ValList;

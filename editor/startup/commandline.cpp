@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <QFileInfo>
+
 bool IsProjectPath(const QString &arg) {
   QString p = arg;
   while (p.endsWith('/')) p.chop(1);
@@ -7,6 +9,14 @@ bool IsProjectPath(const QString &arg) {
   const int dot = p.lastIndexOf('.');
   if (dot < 0 || dot < slash) return false;
   return p.mid(dot).compare(QLatin1String(".GAME"), Qt::CaseInsensitive) == 0;
+}
+
+QString ProjectOfFile(const QString &arg) {
+  for (int end = arg.lastIndexOf('/'); end > 0; end = arg.lastIndexOf('/', end - 1)) {
+    const QString folder = arg.left(end);
+    if (IsProjectPath(folder)) return QFileInfo(arg).isFile() ? folder + '/' : QString();
+  }
+  return QString();
 }
 
 bool IsUnknownSwitch(const QString &arg) {
@@ -36,6 +46,9 @@ TCommandLine ParseCommandLine(const QStringList &args) {
     } else if (IsProjectPath(a)) {
       cl.ProjectGiven = true;
       cl.ProjectDir = a;
+    } else if (const QString project = ProjectOfFile(a); !project.isEmpty()) {
+      cl.ProjectGiven = true;
+      cl.ProjectDir = project;
     } else {
       cl.GameFolder = a;
     }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "zq7version.h"
+
 static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
 
 static const QColor kPaleGreen(0xdc, 0xf2, 0xd4);
@@ -45,7 +47,7 @@ TfrmLogo::TfrmLogo(QWidget *parent) : QDialog(parent) {
   Memo1->setEnabled(false);
   Memo1->setFrameShape(QFrame::NoFrame);
   Memo1->setPlainText(
-      "Tarnvale Game Editor, version 0.9\n"
+      "Tarnvale Game Editor, version " ZQ7_VERSION "\n"
       "The data editor of Tarnvale, a tile-based dungeon role-playing game: shared element "
       "library, levels, parameters and ZQ7Lang event scripts of every project.\n"
       "Made by the Tarnvale team for the designers of the game.");

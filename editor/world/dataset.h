@@ -14,8 +14,8 @@
 //
 // The maps and the placed NPCs are held by shared_ptr so that this header needs
 // no more than their class names: the deleter is fixed where each list is made.
-// Each has a single owner all the same. ValList (the value definitions, program
-// folder + "zq7game.def") is declared with its class in defs/valuedefs.h.
+// Each has a single owner all the same. ValList (the value definitions, ShareDir()
+// + "zq7game.def") is declared with its class in defs/valuedefs.h.
 
 class TMapList;   // the maps: a TListedList of TMap
 class TNPCsList;  // the placed NPCs of "defined.npcs"

@@ -51,7 +51,7 @@ void NewLibraries() {
 }
 
 void LoadGameLibrary(const QString &folder, const QString &defFile) {
-  ValList = std::make_unique<TValList>(defFile.isEmpty() ? ProgramDir() + "zq7game.def" : defFile);
+  ValList = std::make_unique<TValList>(defFile.isEmpty() ? ShareDir() + "zq7game.def" : defFile);
   // Each list is in place before it reads, so an error keeps what was read before it.
   NewLibraries();
   Walls->LoadFromFile(folder + WallsFile, false);

@@ -1,5 +1,9 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/testsupport.h"
 #include "startup/commandline.h"
 
 namespace {
@@ -57,4 +61,38 @@ TEST(CommandLine, TableOfArguments) {
     EXPECT_EQ(cl.ProjectDir, c.project);
     EXPECT_EQ(cl.GameFolder, c.gameFolder);
   }
+}
+
+TEST(CommandLine, AFileInsideAProjectOpensThatProject) {
+  QTemporaryDir dir;
+  const QString g = dir.path();
+  for (const char *file : {"quest.game/def/walls.zq7", "Old.GAME/maps/Tarn.map", "plain/notes.txt",
+                           "quest.game/images/x.game/p.gif"}) {
+    QDir().mkpath(QFileInfo(g + '/' + file).path());
+    WriteAllBytes(g + '/' + file, "x");
+  }
+  struct {
+    const char *what;
+    QString arg, project, gameFolder;
+  } const cases[] = {
+      {"a data file of the project", g + "/quest.game/def/walls.zq7", g + "/quest.game/", ""},
+      {"the extension in any case", g + "/Old.GAME/maps/Tarn.map", g + "/Old.GAME/", ""},
+      {"relative to the current folder", "quest.game/def/walls.zq7", "quest.game/", ""},
+      {"the innermost project folder", g + "/quest.game/images/x.game/p.gif", g + "/quest.game/images/x.game/",
+       ""},
+      {"a folder inside stays a game folder", g + "/quest.game/def", "", g + "/quest.game/def"},
+      {"a missing file stays a game folder", g + "/quest.game/def/none.zq7", "", g + "/quest.game/def/none.zq7"},
+      {"a file in no project stays a game folder", g + "/plain/notes.txt", "", g + "/plain/notes.txt"},
+  };
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(g));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const TCommandLine cl = ParseCommandLine({c.arg});
+    EXPECT_EQ(cl.ProjectGiven, !c.project.isEmpty());
+    EXPECT_EQ(cl.ProjectDir, c.project);
+    EXPECT_EQ(cl.GameFolder, c.gameFolder);
+    EXPECT_FALSE(cl.LibraryOnly);
+  }
+  QDir::setCurrent(cwd);
 }

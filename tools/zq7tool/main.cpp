@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "toolcommand.h"
+#include "zq7version.h"
 
 static void printUsage() {
   std::string text =
@@ -18,8 +19,8 @@ static void printUsage() {
     text += "  " + c.usage.leftJustified(44).toStdString() + " " + c.summary.toStdString() + "\n";
   text +=
       "\nGAME is a game folder (holding data/); PROJECT is a project name (GAME/PROJECT.game/).\n"
-      "--def FILE reads the value definitions from FILE instead of the program folder's zq7game.def.\n"
-      "zq7tool COMMAND --help prints the usage of one command.\n";
+      "--def FILE reads the value definitions from FILE instead of the kit's own zq7game.def.\n"
+      "zq7tool COMMAND --help prints the usage of one command; zq7tool --version the version.\n";
   std::fputs(text.c_str(), stdout);
 }
 
@@ -64,6 +65,10 @@ int main(int argc, char **argv) {
   }
   if (raw.first() == "--help" || raw.first() == "-h" || raw.first() == "help") {
     printUsage();
+    return 0;
+  }
+  if (raw.first() == "--version") {
+    std::fputs("zq7tool " ZQ7_VERSION "\n", stdout);
     return 0;
   }
   const ToolCommand *cmd = ToolCommands::find(raw.first());

@@ -1,7 +1,8 @@
 #include "toolcommand.h"
 
-#include <QCoreApplication>
 #include <cstdio>
+
+#include "defs/startupglobals.h"
 
 std::vector<ToolCommand> &ToolCommands::all() {
   static std::vector<ToolCommand> commands;
@@ -16,7 +17,7 @@ const ToolCommand *ToolCommands::find(const QString &name) {
 
 QString ToolDefFile(const ToolArgs &args) {
   if (args.has("--def")) return args.value("--def");
-  return QCoreApplication::applicationDirPath() + "/zq7game.def";
+  return ShareDir() + "zq7game.def";
 }
 
 void ToolOut(const std::string &bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }

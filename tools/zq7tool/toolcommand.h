@@ -49,7 +49,8 @@ struct ToolCommandRegistrar {
   explicit ToolCommandRegistrar(ToolCommand c) { ToolCommands::all().push_back(std::move(c)); }
 };
 
-// Where zq7game.def is read from: --def FILE, else the program folder's copy.
+// Where zq7game.def is read from: --def FILE, else the kit's own copy (beside the
+// program, or in the install's data folder).
 QString ToolDefFile(const ToolArgs &args);
 
 // Writes text to stdout / stderr as UTF-8 bytes.
