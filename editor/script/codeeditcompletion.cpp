@@ -235,34 +235,42 @@ void TfrmCodeEdit::FillCompletion(const QString &prefix, const std::string &cont
 
 void TfrmCodeEdit::ShowCompletion() {
   Timer1->stop();
-  QWidget *host = Panel2->parentWidget();
-  if (!host) {
-    // Never a window of its own: back into the editor's panel.
-    Panel2->setParent(PanelMemoEx->parentWidget() ? PanelMemoEx->parentWidget() : this);
-    host = Panel2->parentWidget();
-  }
   const QString text = MemoEx1->Text();
   const int caret = Caret();
   const QString word = WordBeforeCaret(text, caret);
   const int wordStart = caret - int(word.size());
   FillCompletion(word, ReceiverContext(Scan(), *Catalogue(), wordStart));
   if (FCompletionModel->rowCount() == 0) return;
+  PlaceCompletion(wordStart);
+  Panel2->raise();
+  Panel2->show();
+  PlaceInfoPanel();
+}
 
+void TfrmCodeEdit::PlaceCompletion(int wordStart) {
+  QWidget *host = Panel2->parentWidget();
+  if (!host) {
+    // Never a window of its own: back into the editor's panel.
+    Panel2->setParent(PanelMemoEx->parentWidget() ? PanelMemoEx->parentWidget() : this);
+    host = Panel2->parentWidget();
+  }
+  // A short list gets a short panel, so that over the line it covers no more
+  // of the code than it needs.
+  const int frame = 2 * (Panel2->frameWidth() + 1);
+  Panel2->resize(kListWidth,
+                 std::min(kListHeight, FCompletionModel->rowCount() * TCompletionDelegate::ItemHeight + frame));
   // Under the word; above its line when the editor has no room below it.
   QTextCursor c(MemoEx1->document());
-  c.setPosition(wordStart);
+  c.setPosition(std::clamp(wordStart, 0, MemoEx1->document()->characterCount() - 1));
   const QRect inEditor = MemoEx1->cursorRect(c);
   const QRect line = CaretRectIn(host, wordStart);
   int x = line.left() - 2;
   int y = line.bottom() + 1 + 3;
-  if (MemoEx1->viewport()->height() < Panel2->height() + inEditor.bottom() + 1 + 3)
-    y = line.top() - 3 - Panel2->height();
+  FListAbove = MemoEx1->viewport()->height() < Panel2->height() + inEditor.bottom() + 1 + 3;
+  if (FListAbove) y = line.top() - 3 - Panel2->height();
   // Inside its parent, which clips it.
   if (host->width() >= Panel2->width()) x = std::clamp(x, 0, host->width() - Panel2->width());
   Panel2->move(x, y);
-  Panel2->raise();
-  Panel2->show();
-  PlaceInfoPanel();
 }
 
 void TfrmCodeEdit::ShowCompletionOutsideStrings() {
@@ -333,12 +341,13 @@ void TfrmCodeEdit::PlaceInfoPanel() {
   const QMargins m = PanelInfo->layout()->contentsMargins();
   const int frame = 2 * PanelInfo->frameWidth();
   const int labelWidth = kInfoWidth - m.left() - m.right() - frame;
-  const int height = std::min(LabelInfo->heightForWidth(labelWidth) + m.top() + m.bottom() + frame, Panel2->height());
+  const int height = std::min(LabelInfo->heightForWidth(labelWidth) + m.top() + m.bottom() + frame, kListHeight);
   PanelInfo->resize(kInfoWidth, height);
   // Beside the list: on its right, or on its left where the right has no room;
   // in a narrow parent under the list or over it.
   int x = Panel2->geometry().right() + 3;
-  int y = Panel2->y();
+  // Level with the list's edge away from the line being typed.
+  int y = FListAbove ? Panel2->geometry().bottom() + 1 - height : Panel2->y();
   if (x + kInfoWidth > host->width()) x = Panel2->x() - 2 - kInfoWidth;
   if (x < 0) {
     x = Panel2->x();
@@ -487,8 +496,12 @@ void TfrmCodeEdit::MemoEx1KeyPress(QKeyEvent *e) {
   const bool wordKey = IsWordKey(e);
   if (Panel2->isVisible() && (wordKey || (e->key() == Qt::Key_Backspace && mods == Qt::NoModifier))) {
     // The word as it stands now, after the character went in or out.
-    FillCompletion(WordBeforeCaret(MemoEx1->Text(), Caret()), CompletionContext);
-    if (Panel2->isVisible()) PlaceInfoPanel();
+    const QString word = WordBeforeCaret(MemoEx1->Text(), Caret());
+    FillCompletion(word, CompletionContext);
+    if (Panel2->isVisible()) {
+      PlaceCompletion(Caret() - int(word.size()));
+      PlaceInfoPanel();
+    }
   }
   if (e->text().size() == 1 && !HasCommandModifier(mods)) {
     const QChar c = e->text()[0];

@@ -184,13 +184,16 @@ private:
   int Caret() const;
   // Where a caret position is drawn, in the coordinates of `host`.
   QRect CaretRectIn(QWidget *host, int position) const;
+  // Sizes the list to its lines and puts it under (or over) the word at wordStart.
+  void PlaceCompletion(int wordStart);
   void PlaceInfoPanel();
   void SelectCompletionRow(int row);
 
   TCompletionModel *FCompletionModel = nullptr;
   TCompletionDelegate *FCompletionDelegate = nullptr;
   TParameterHint FHint;
-  int FHintTop = 0;  // the hint stays put while the caret moves along one line
+  int FHintTop = 0;
+  bool FListAbove = false;  // the list stands over the word's line  // the hint stays put while the caret moves along one line
 
   void FillEventList(const std::string &select);
   void MirrorCode(const std::string &code);
