@@ -1,32 +1,65 @@
 #pragma once
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <string>
+
+#include "defs/propertiestable.h"
 
 class QAction;
+class QActionGroup;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPainter;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QSplitter;
 class QStatusBar;
 class QTabBar;
+class QTableView;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QListWidget;
+class TListedItem;
+class TListedList;
+class TMap;
+class TMapCanvas;
+class TParList;
+class TParamTableModel;
 struct TCommandLine;
 
+// The place whose parameters and events the grid shows ([x,y], [x,y,side] or empty).
+extern std::string PositionSuffix;
+
 // The editor's main window. It is created first and closing it ends the program.
-// The class is spread over several files by responsibility: tform1.cpp builds the
-// window, startup/tform1startup.cpp holds the show handler and the command line,
-// startup/tform1layout.cpp the layout kept in the registry.
+// The class is spread over several files by responsibility:
+//   tform1.cpp          builds the window (toolbars, panels, menus)
+//   tform1_modes.cpp    kind, mode, views, zoom, wheel and keys, the commands
+//   tform1_browser.cpp  map chooser, element browser, element list, selection
+//   tform1_grid.cpp     the properties grid's lists
+//   tform1_canvas.cpp   showing and redrawing the map
+//   tform1_manage.cpp   new, rename, remove, save and the close question
+//   startup/tform1startup.cpp  the show handler and the load driver
+//   startup/tform1layout.cpp   the layout kept in the registry
 class TForm1 : public QMainWindow {
   Q_OBJECT
 public:
   explicit TForm1(QWidget *parent = nullptr);
   ~TForm1() override;
+
+  // Node tags of the element browser, kept in Qt::UserRole.
+  static constexpr int TagGroup = 0;
+  static constexpr int TagClear = 65535;
+  static constexpr int TagLastElement = 65521;
 
   // --- controls, outside in ---
   QToolBar *ToolBar2 = nullptr;
@@ -40,7 +73,7 @@ public:
   QToolButton *ToolButton11 = nullptr;  // "Monst."
   QToolButton *ToolButton53 = nullptr;  // "NPC"
   QToolButton *ToolButton18 = nullptr;  // "Names": game parameters
-  QToolButton *ToolButton16 = nullptr;  // "Lib": Lib mode
+  QToolButton *ToolButton16 = nullptr;  // "Lib": Lib mode (shares LibEditmode1's action)
   QToolButton *ToolButton17 = nullptr;  // "Save"
   QButtonGroup *FKindButtons = nullptr;
 
@@ -52,33 +85,91 @@ public:
   QToolButton *ToolButton15 = nullptr;  // rename
   QSpinBox *SpinEdit1 = nullptr;        // zoom 1..6
   QFrame *Panel3 = nullptr;             // holds the map selector ComboBox2
-  QComboBox *ComboBox2 = nullptr;       // map selector
+  QComboBox *ComboBox2 = nullptr;       // map selector; item data: the map's position in Maps
   QComboBox *ComboBox1 = nullptr;       // hidden kind selector; its index is the kind
+  QTreeWidget *TreeView1 = nullptr;     // element browser
 
   QFrame *Panel9 = nullptr;             // everything right of the left panel
   QSplitter *Splitter4 = nullptr;       // Panel10 over Panel11
   QSplitter *Splitter1 = nullptr;       // ScrollBox1 | Panel1, inside Panel10
   QFrame *Panel10 = nullptr;            // the visual part
-  QFrame *ScrollBox1 = nullptr;         // holds the map scroll area
+  QFrame *ScrollBox1 = nullptr;         // palette, map scroll area, previews
+  QToolBar *ToolBar4 = nullptr;         // palette (Lib mode only)
+  QButtonGroup *FPaletteButtons = nullptr;
   QScrollArea *ScrollBox2 = nullptr;    // the map scroll area
+  TMapCanvas *Image1 = nullptr;         // the map canvas
+  QLabel *Image3 = nullptr;             // picture previews (Lib mode)
+  QLabel *Image4 = nullptr;
+  QFrame *Panel14 = nullptr;            // red dotted frame over the preview
   QFrame *Panel1 = nullptr;             // right: element list and properties
   QSplitter *Splitter3 = nullptr;       // Panel2 over Panel4
   QFrame *Panel2 = nullptr;             // element list and preview
-  QLabel *Panel12 = nullptr;            // caption bar " Elements"
+  QLabel *Panel12 = nullptr;            // caption bar " Elements" / " Image"
+  QListWidget *ListBox2 = nullptr;      // element list (placed things at the cursor)
+  QLabel *Image2 = nullptr;             // preview of the selected element's picture
   QFrame *Panel4 = nullptr;             // properties
   QLabel *Panel8 = nullptr;             // caption bar " Properties"
+  QFrame *Panel7 = nullptr;
+  QToolBar *ToolBar1 = nullptr;         // grid rows: add, remove, rename
+  QToolButton *ToolButton1 = nullptr;   // "Add"
+  QToolButton *ToolButton2 = nullptr;   // "Remove"
+  QToolButton *ToolButton4 = nullptr;   // "Rename"
+  QToolButton *ToolButton3 = nullptr;   // "Parent": hidden, does nothing
+  QLabel *StaticText1 = nullptr;
+  QTabBar *TabControl1 = nullptr;       // "Properties", "Events"
+  QTableView *XDBGrid1 = nullptr;
+  TParamTableModel *GridModel = nullptr;
+  QPushButton *BitBtn1 = nullptr;       // "Key Words"
   QFrame *Panel11 = nullptr;            // host of the docked code editor
   QFrame *Panel13 = nullptr;            // bottom strip
   QTabBar *TabSet1 = nullptr;           // "Visual", "Code edit", "Both"
   QStatusBar *StatusBar1 = nullptr;
+  // Beyond the form: permanent status fields.
+  QLabel *FStatusMap = nullptr, *FStatusCell = nullptr, *FStatusZoom = nullptr, *FStatusMode = nullptr;
 
+  // --- menus; every entry is an action, so the shortcuts work with the menu closed ---
   QMenu *Project1 = nullptr;
-  QAction *Exit1 = nullptr;
+  QAction *Namesedit1 = nullptr;         // "Game params"
+  QAction *Gamenames1 = nullptr;         // "Game names"
+  QAction *Alllevelvariables1 = nullptr; // "All level variables"
+  QAction *Save1 = nullptr;              // "Save", Ctrl+S
+  QAction *Exit1 = nullptr;              // "Exit", Alt+X
   QMenu *EditMode1 = nullptr;
-  QAction *Paintfloors1 = nullptr;      // "Paint floors", checkable
+  // The eight kind entries, indexed by kind (their data is the kind).
+  std::array<QAction *, 8> FKindActions{};
+  QActionGroup *FKindGroup = nullptr;
+  QAction *Paintfloors1 = nullptr;       // "Paint floors", checkable
+  QAction *LibEditmode1 = nullptr;       // "Lib/Edit mode", F5; also ToolButton16's action
+  QAction *Codemap1 = nullptr;           // "Code/map mode", Alt+Enter
+  QAction *Bothmode1 = nullptr;          // "Both mode", F10
+  QMenu *Zoom1 = nullptr;
+  QAction *Increase1 = nullptr;          // Ctrl+9
+  QAction *Decrease1 = nullptr;          // Ctrl+0
+  std::array<QAction *, 6> FZoomActions{};  // "&1".."&6"
+  QActionGroup *FZoomGroup = nullptr;
   QMenu *Tools1 = nullptr;
-  QAction *Editorconfig1 = nullptr;     // "Editor configuration"
+  QAction *Editorconfig1 = nullptr;      // "Editor configuration"
+  QAction *ExportPng1 = nullptr;         // "Export map as PNG..."
   QAction *About1 = nullptr;
+
+  // --- properties table behind the grid ---
+  TPropertiesTable tblMain;
+
+  // --- window state ---
+  std::array<std::string, 11> FLastNames;
+  TMap *FMap = nullptr;
+  std::unique_ptr<TMap> FEmptyMap;
+  TListedItem *FCurrent = nullptr;
+  TListedItem *FEdited = nullptr;
+  TParList *FParams = nullptr;
+  TParList *FEvents = nullptr;
+  int FColorIndex = 0;
+  int FOpenGroup = 0;
+  bool FModified = false;
+  int FLastCellX = 0, FLastCellY = 0, FLastSide = 0;
+  int FCanvasUpdateCount = 0;
+  bool FRedrawPending = false;
+  bool FTreeUpdating = false;
 
   // --- layout and view values kept in the registry ---
   int FPaleteWidth = 233;      // Panel5 width
@@ -97,31 +188,127 @@ public:
   // Asks for the project; true when the project dialog ended with OK. Tests
   // replace it so that no modal dialog runs.
   std::function<bool()> FAskProject;
-  // How long the splash stays up while nothing is loaded yet (tests use 0).
-  int FSplashDelayMs = 1200;
+  // How long the splash stays up at least (tests use 0).
+  int FSplashDelayMs = 0;
+  // A library-only start ("/game=").
+  bool FLibraryOnly = false;
+  // The load driver stopped at a data step: nothing may be saved over the files.
+  bool FLoadFailed = false;
+  // The load driver ran to its end.
+  bool FReady = false;
   // The show handler's first part: command line, project, splash.
   void FormShow();
   void ApplyCommandLine(const TCommandLine &cl);
-  // Carries on once the project is known and the splash is up.
+  // The load driver: data set, window and code editor set-up.
   void ContinueLoading();
+  void ShowStatus(const QString &text);
 
   // --- layout (startup/tform1layout.cpp) ---
   void ReadLayout();
   void WriteLayout();
 
-  // --- view, zoom, configuration ---
+  // --- kind, mode, views, zoom, commands (tform1_modes.cpp) ---
+  void ComboBox1Change();
+  // A kind button or kind menu entry: store the code, then the kind change.
+  void SelectKind(int kind);
+  void ToolButton16Click();
+  void ApplyEditMode();
+  void ApplyZoomToLibraries();
   void TabSet1Change(int newTab);
   void Splitter4Moved();
+  void Codemap1Click();
+  void Bothmode1Click();
   void SpinEdit1Change(int value);
+  void StepZoom(int delta);
   void SpeedButton1Click();   // "Paint floors"
+  void Namesedit1Click();     // "Game params", the "Names" button
+  void Gamenames1Click();
+  void Alllevelvariables1Click();
   void Editorconfig1Click();
   void About1Click();
-  // Puts the settings held by the configuration dialog into effect.
   void ApplyConfiguration();
+  void FormKeyPress(QChar key);
+  // Wheel deltas in 1/8 degree; one step per 120 added up.
+  void FormMouseWheel(int delta);
+  void BuildPaletteImages();
+  void UpdateStatusFields();
+  // The focus marks of the caption bars.
+  void SetCaptionActive(QLabel *bar, bool active);
 
-  // --- closing ---
+  // --- element browser (tform1_browser.cpp) ---
+  void RefreshMapList();
+  void ComboBox2Change();
+  void RebuildTree();
+  void ListBox1Click();
+  void TreeView1Change();
+  void SelectElement(TListedItem *element);
+  std::string CursorSuffix() const;
+  void RefreshElementList();
+  void ListBox2Click();
+  void UpdatePreview();
+  QTreeWidgetItem *FindGroupNode(const QString &text, bool topLevelOnly);
+  void SelectNodeByText(const QString &name);
+  void SelectNodeByIndex(int index);
+  static int NodeIndex(const QTreeWidgetItem *node);
+  int SelectedIndex() const;
+
+  // --- properties grid (tform1_grid.cpp) ---
+  void ShowParameters(TParList *params, TParList *events, const std::string &suffix);
+  void UpdateGridState();
+  void TabControl1Change(int page);
+  // Writes the grid's table back into the list of the active page.
+  void StoreTable();
+  // Writes the table back into `list` at PositionSuffix when a row was stored
+  // since the table was filled: an untouched table would only reorder the
+  // list and add the definitions' defaults, changing files nobody edited.
+  void StoreTableInto(TParList *list);
+  // A row was stored by an edit (not by a fill) since the last fill.
+  bool FTableEdited = false;
+  bool EventsPage() const;
+
+  // --- map canvas (tform1_canvas.cpp) ---
+  void ShowMap(TMap *map);
+  void ResizeMap(int width, int height);
+  void ScrollBox1Resize();
+  void RedrawCanvas();
+  void DrawMapRect(int x1, int y1, int x2, int y2);
+  void RedrawCell(int x, int y);
+  void RedrawCursorCell();
+  void BeginCanvasUpdate();
+  void EndCanvasUpdate();
+  void JumpToEventCell();
+  void ExportMapPng();
+  // The canvas's paint handler: the cells (or pattern cells) behind `rect`.
+  void Image1Paint(QPainter &canvas, const QRect &rect);
+  // The canvas's size for the shown map or, in Lib mode, the current pattern.
+  QSize CanvasSize() const;
+
+  // --- management, save and close (tform1_manage.cpp) ---
+  void ToolButton13Click();   // new
+  void ToolButton14Click();   // remove
+  void ToolButton15Click();   // rename
+  // True when everything was written.
+  bool SaveProject();
   // Asked before the window closes; false keeps it open.
   bool FormCloseQuery();
+
+  // The general error report: the splash goes (it stays on top and would
+  // cover the box), then the message in a Stop box with the application title.
+  void ReportError(const std::exception &e);
+  void ReportError(const QString &message);
+  // Runs a command so that no exception leaves a Qt handler.
+  template <class F>
+  bool Guard(F &&f) noexcept {
+    try {
+      f();
+      return true;
+    } catch (const std::exception &e) {
+      ReportError(e);
+    } catch (...) {
+      ReportError(QStringLiteral("Unknown error"));
+    }
+    return false;
+  }
 
 signals:
   // The window closed for good: the program ends.
@@ -130,9 +317,21 @@ signals:
 protected:
   void showEvent(QShowEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void BuildMenus();
+  void BuildRightPanel();
+  void ConnectHandlers();
   void ApplyPanelSizes();
+  // A toolbar shows and hides its widgets through their actions.
+  static void SetToolVisible(QToolBar *bar, QWidget *button, bool visible);
+  void BuildTreeByGroup(TListedList *list, const QString &last, const std::string &param, bool clear);
+  void BuildTreeByParent(TListedList *list, const QString &last);
   bool FShowHandled = false;
+  bool FFormShowRan = false;  // the show handler runs once per program run
   bool FApplyingSizes = false;
+  bool FShowingParameters = false;
+  int FWheelDelta = 0;
 };

@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -16,18 +19,27 @@
 #include "startup/editorwindows.h"
 #include "startup/tfrmlogo.h"
 #include "startup/tfrmselectproject.h"
+#include "platform/textutil.h"
+#include "script/tform3.h"
+#include "script/tfrmcodeedit.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
 
 void TForm1::ApplyCommandLine(const TCommandLine &cl) {
   if (cl.Develop && frmLogo) frmLogo->SetStayOnTop(false);
   if (cl.DocGiven) DocDir = cl.DocDir;
   if (cl.LibraryOnly) {
-    // Library-only start: the window never leaves Lib mode.
+    // Library-only start: the window never leaves Lib mode (nor shows maps,
+    // which would be written into the data folder).
+    FLibraryOnly = true;
     EditorMode = 2;
+    LibEditmode1->setChecked(true);
+    LibEditmode1->setEnabled(false);
+    FKindActions[0]->setEnabled(false);
     ComboBox1->setCurrentIndex(1);
     if (QAbstractButton *b = FKindButtons->button(1)) b->setChecked(true);
-    ToolButton16->setChecked(true);
-    ToolButton5->setVisible(false);
-    ToolButton16->setVisible(false);
+    SetToolVisible(ToolBar2, ToolButton5, false);
+    SetToolVisible(ToolBar2, ToolButton16, false);
   }
   if (cl.ProjectGiven) ProjectDir = cl.ProjectDir;
   // The project dialog then skips its registry lookup.
@@ -35,6 +47,8 @@ void TForm1::ApplyCommandLine(const TCommandLine &cl) {
 }
 
 void TForm1::FormShow() {
+  if (FFormShowRan) return;
+  FFormShowRan = true;
   // 1. The map area in the button face colour, the first kind selected.
   QPalette pal = ScrollBox2->palette();
   pal.setColor(QPalette::Window, palette().color(QPalette::Button));
@@ -63,20 +77,89 @@ void TForm1::FormShow() {
   ContinueLoading();
 }
 
+void TForm1::ShowStatus(const QString &text) {
+  if (frmLogo) frmLogo->ShowStatus(text);
+}
+
+// The help pages' folder: as given, or beside the program when a relative
+// folder is not found from the current one (a start from the desktop).
+static QString HelpFolder(const QString &docDir) {
+  if (QDir::isAbsolutePath(docDir) || QFileInfo(docDir).isDir()) return docDir;
+  const QString beside = ProgramDir() + docDir;
+  return QFileInfo(beside).isDir() ? beside : docDir;
+}
+
 void TForm1::ContinueLoading() {
-  // Nothing is loaded yet. The window still takes its stored view page and the
-  // configuration, so that both survive a run unchanged; the splash stays up a
-  // moment so that it is seen, then gives way to the main window.
-  TabSet1->setCurrentIndex(std::clamp(FViewMode, 0, TabSet1->count() - 1));
-  TabSet1Change(TabSet1->currentIndex());
-  FViewModeApplied = true;
-  ApplyConfiguration();
-  if (!frmLogo) return;
-  if (FSplashDelayMs <= 0) {
-    frmLogo->hide();
+  // 5.
+  FEmptyMap = TMap::CreateNew(std::string(), nullptr, 1, 1);
+  // 6.
+  ProjectDir = IncludeTrailing(ProjectDir, QLatin1Char('/'));
+  // 7. For a library-only start on the data folder this is that same folder.
+  DataDir = QDir::cleanPath(QDir(ProjectDir).absoluteFilePath("../data")) + "/";
+  if (FLibraryOnly && QDir::cleanPath(QDir(ProjectDir).absolutePath()) + "/" != DataDir) {
+    // Shared elements written into a project's folder would replace its own.
+    FLoadFailed = true;
+    ReportError(QDir::toNativeSeparators(ProjectDir) +
+                " is not the game's data folder: a library-only start (/game=) edits the shared library "
+                "in the folder named data beside the projects.");
+    close();
     return;
   }
-  QTimer::singleShot(FSplashDelayMs, frmLogo, [] {
-    if (frmLogo) frmLogo->hide();
+  // 8. to 14. The data set. A step that fails leaves a half-loaded project,
+  // which must never be saved over the files on disk.
+  const bool loaded = Guard([this] {
+    ShowStatus("game data from " + QDir::toNativeSeparators(DataDir));
+    if (FLibraryOnly) LoadingShared = false;
+    LoadGameLibrary(DataDir + "def/");
+    ShowStatus("game data from " + QDir::toNativeSeparators(ProjectDir));
+    if (!FLibraryOnly) LoadProjectDefs(ProjectDir + "def/");
+    ShowStatus("maps " + QDir::toNativeSeparators(ProjectDir));
+    ScanMaps(ProjectDir + "maps/");
   });
+  if (!loaded) {
+    FLoadFailed = true;
+    close();
+    return;
+  }
+  // 15. to 27. Each step reports its own failure; the editor goes on.
+  Guard([this] { RefreshMapList(); });
+  Guard([this] { tblMain.SetFiltered(true); });
+  Guard([this] {
+    ShowMap(FEmptyMap.get());
+    FOpenGroup = 0;
+  });
+  Guard([this] { ApplyEditMode(); });
+  Guard([] {
+    if (frmCodeEdit) frmCodeEdit->RebuildNamesList();
+  });
+  Guard([this] { BuildPaletteImages(); });
+  Guard([this] { ApplyZoomToLibraries(); });
+  Guard([this] {
+    ShowStatus("help system");
+    if (Form3) Form3->LoadCatalogue(HelpFolder(DocDir));
+  });
+  Guard([this] {
+    if (!frmCodeEdit) return;
+    frmCodeEdit->DockInto(Panel11);
+    // The completion list floats over the map view and the code alike.
+    frmCodeEdit->Panel2->setParent(Panel9);
+    frmCodeEdit->Panel2->hide();
+    connect(frmCodeEdit->ComboBox2, &QListWidget::itemDoubleClicked, this,
+            [this] { Guard([this] { JumpToEventCell(); }); });
+    frmCodeEdit->Links.PositionSuffix = [] { return PositionSuffix; };
+  });
+  Guard([this] {
+    {
+      const QSignalBlocker block(TabSet1);
+      TabSet1->setCurrentIndex(std::clamp(FViewMode, 0, TabSet1->count() - 1));
+    }
+    TabSet1Change(TabSet1->currentIndex());
+    FViewModeApplied = true;
+  });
+  SetCaptionActive(Panel8, false);
+  SetCaptionActive(Panel12, false);
+  if (frmLogo) frmLogo->hide();
+  FReady = true;
+  Guard([this] { ApplyConfiguration(); });
+  UpdateStatusFields();
 }

@@ -59,3 +59,17 @@ std::string Bytes(const std::string &n) {
 }
 
 QString SampleGameDir() { return QStringLiteral(ZQ7_SOURCE_DIR "/sample-game/"); }
+
+bool CopyTree(const QString &from, const QString &to) {
+  QDir source(from);
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo &info : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString target = to + "/" + info.fileName();
+    if (info.isDir()) {
+      if (!CopyTree(info.filePath(), target)) return false;
+    } else if (!QFile::copy(info.filePath(), target)) {
+      return false;
+    }
+  }
+  return true;
+}

@@ -39,3 +39,5 @@ std::string Bytes(const std::string &notation);
 
 // The repository's sample game folder.
 QString SampleGameDir();
+// Copies a folder with everything in it; false when something could not be copied.
+bool CopyTree(const QString &from, const QString &to);

@@ -123,9 +123,11 @@ TEST_F(MainWindow, ValuesOfPanelsNotYetFilledComeBackUnchanged) {
     RegistryStore r;
     r.WriteString(kEditor, "propertiesWidth", "250");
     r.WriteString(kEditor, "propertiesHeight", "120");
-    r.WriteString(kEditor, "codeEdit", "180");
+    r.WriteString(kEditor, "codeEdit", "300");
     r.WriteString(kEditor, "viewMode", "2");
+    r.WriteString(kEditor, "height", "800");
   }
+  ScriptedDialogs dialogs;
   CreateEditorWindows();
   Form1->FAskProject = [] { return true; };
   Form1->FArguments = {"/tmp/some.game"};
@@ -136,15 +138,17 @@ TEST_F(MainWindow, ValuesOfPanelsNotYetFilledComeBackUnchanged) {
   EXPECT_EQ(Form1->TabSet1->currentIndex(), 2);
   EXPECT_TRUE(Form1->Panel10->isVisible());
   EXPECT_TRUE(Form1->Panel11->isVisible());
-  EXPECT_EQ(Form1->Splitter4->sizes().value(0), 180);
+  EXPECT_EQ(Form1->Splitter4->sizes().value(0), 300);
   EXPECT_EQ(Form1->Panel1->width(), 250);
   EXPECT_EQ(Form1->Panel2->height(), 120);
+  // Showing the empty map filled the grid: closing asks.
+  dialogs->ExpectMessage(DialogService::No, "Save changes?");
   Form1->close();
   DestroyEditorWindows();
   RegistryStore r;
   EXPECT_EQ(r.ReadString(kEditor, "propertiesWidth", "?"), "250");
   EXPECT_EQ(r.ReadString(kEditor, "propertiesHeight", "?"), "120");
-  EXPECT_EQ(r.ReadString(kEditor, "codeEdit", "?"), "180");
+  EXPECT_EQ(r.ReadString(kEditor, "codeEdit", "?"), "300");
   EXPECT_EQ(r.ReadString(kEditor, "viewMode", "?"), "2");
 }
 
@@ -206,7 +210,7 @@ TEST_F(MainWindow, ShowHandlerTakesTheProjectFromTheCommandLine) {
   Form1->FArguments = {"/doc=/opt/help", "/g/a.game", "/DEVELOP", "/g/b.game"};
   Form1->FormShow();
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(ProjectDir, "/g/b.game");
+  EXPECT_EQ(ProjectDir, "/g/b.game/");  // the load driver adds the separator
   EXPECT_EQ(DocDir, "/opt/help");
   EXPECT_EQ(EditorMode, 0);
   EXPECT_FALSE(frmLogo->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -214,13 +218,16 @@ TEST_F(MainWindow, ShowHandlerTakesTheProjectFromTheCommandLine) {
 }
 
 TEST_F(MainWindow, LibraryOnlyStartStaysInLibMode) {
+  ScriptedDialogs dialogs;
+  // The later project argument is no data folder: the start is refused.
+  dialogs->ExpectMessage(DialogService::Ok, "is not the game's data folder");
   CreateEditorWindows();
   Form1->FSplashDelayMs = 0;
   Form1->FArguments = {"/game=/g/data/", "/g/b.game"};
   Form1->show();
   Form1->FormShow();
   EXPECT_EQ(EditorMode, 2);
-  EXPECT_EQ(ProjectDir, "/g/b.game");
+  EXPECT_EQ(ProjectDir, "/g/b.game/");  // the load driver adds the separator
   EXPECT_EQ(Form1->ComboBox1->currentIndex(), 1);
   EXPECT_TRUE(Form1->ToolButton6->isChecked());
   EXPECT_FALSE(Form1->ToolButton5->isVisible());

@@ -1,0 +1,298 @@
+// The map chooser, the element browser, the element list and the selection
+// operation through which the rest of the window learns what is current.
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "world/tmapevents.h"
+#include "platform/textcodec.h"
+#include "platform/textutil.h"
+#include "script/tfrmcodeedit.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
+
+namespace {
+constexpr int PlacedRole = Qt::UserRole;  // ListBox2: the placed thing
+
+QString Text(const std::string &bytes) { return ToDisplay(bytes); }
+
+int TagOf(const QTreeWidgetItem *node) { return node ? node->data(0, Qt::UserRole).toInt() : -1; }
+
+QTreeWidgetItem *NewNode(const QString &text, int tag) {
+  auto *node = new QTreeWidgetItem(QStringList{text});
+  node->setData(0, Qt::UserRole, tag);
+  return node;
+}
+
+// Walks the tree in display order.
+template <class F>
+QTreeWidgetItem *FirstNode(QTreeWidget *tree, F &&match) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (match(*it)) return *it;
+  return nullptr;
+}
+
+// The grouping parameter of a kind's tree.
+const char *GroupParam(int kind) {
+  static const char *const names[] = {"", "group", "group", "group", "group", "kind", "parent", "parent"};
+  return kind >= 0 && kind < 8 ? names[kind] : "";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- map chooser
+
+void TForm1::RefreshMapList() {
+  const QSignalBlocker block(ComboBox2);
+  ComboBox2->clear();
+  if (!Maps) return;
+  // A sorted list: names ordered ignoring case, each with its position in Maps.
+  std::vector<int> order(size_t(Maps->Count()));
+  for (int i = 0; i < Maps->Count(); ++i) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [](int a, int b) {
+    return CompareText(Maps->Map(a)->Name, Maps->Map(b)->Name) < 0;
+  });
+  for (int i : order) ComboBox2->addItem(Text(Maps->Map(i)->Name), i);
+  if (FMap && FMap != FEmptyMap.get()) ComboBox2->setCurrentIndex(ComboBox2->findData(FMap->Position()));
+  else ComboBox2->setCurrentIndex(-1);
+}
+
+void TForm1::ComboBox2Change() {
+  if (!Maps || ComboBox2->currentIndex() < 0) return;
+  const int i = ComboBox2->currentData().toInt();
+  if (i < 0 || i >= Maps->Count()) return;
+  if (EditKind == kiMaps) SelectNodeByIndex(i);
+  else ShowMap(Maps->Map(i));
+}
+
+// ---------------------------------------------------------------- the tree
+
+int TForm1::NodeIndex(const QTreeWidgetItem *node) {
+  const int tag = TagOf(node);
+  if (tag <= 0 || tag - 1 >= TagLastElement) return -1;
+  return tag - 1;
+}
+
+int TForm1::SelectedIndex() const { return NodeIndex(TreeView1->currentItem()); }
+
+QTreeWidgetItem *TForm1::FindGroupNode(const QString &text, bool topLevelOnly) {
+  if (text.isEmpty()) return nullptr;
+  if (topLevelOnly) {
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+      if (TreeView1->topLevelItem(i)->text(0).compare(text, Qt::CaseInsensitive) == 0)
+        return TreeView1->topLevelItem(i);
+    QTreeWidgetItem *node = NewNode(text, TagGroup);
+    TreeView1->addTopLevelItem(node);
+    return node;
+  }
+  return FirstNode(TreeView1, [&](QTreeWidgetItem *n) { return n->text(0).compare(text, Qt::CaseInsensitive) == 0; });
+}
+
+void TForm1::SelectNodeByText(const QString &name) {
+  QTreeWidgetItem *node = FirstNode(TreeView1, [&](QTreeWidgetItem *n) {
+    return TagOf(n) != TagGroup && n->text(0).compare(name, Qt::CaseInsensitive) == 0;
+  });
+  TreeView1->setCurrentItem(node);
+  if (!node) TreeView1->clearSelection();
+}
+
+void TForm1::SelectNodeByIndex(int index) {
+  QTreeWidgetItem *node = index == -1 ? TreeView1->topLevelItem(0)
+                                      : FirstNode(TreeView1, [&](QTreeWidgetItem *n) { return TagOf(n) - 1 == index; });
+  TreeView1->setCurrentItem(node);
+  if (!node) TreeView1->clearSelection();
+}
+
+void TForm1::BuildTreeByGroup(TListedList *list, const QString &last, const std::string &param, bool clear) {
+  if (clear) TreeView1->addTopLevelItem(NewNode("__ Clear __", TagClear));
+  if (!list) return;
+  for (int i = 0; i < list->Count() && i < TagLastElement; ++i) {
+    TListedItem *e = list->Item(i);
+    QTreeWidgetItem *parent = nullptr;
+    if (!param.empty()) parent = FindGroupNode(Text(e->Params->GetValue(param)), true);
+    QTreeWidgetItem *node = NewNode(Text(e->Name), i + 1);
+    if (parent) parent->addChild(node);
+    else TreeView1->addTopLevelItem(node);
+    if (node->text(0) == last) TreeView1->setCurrentItem(node);
+  }
+}
+
+void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
+  if (!list) return;
+  std::vector<TListedItem *> work;
+  for (int i = 0; i < list->Count(); ++i) work.push_back(list->Item(i));
+  auto add = [&](TListedItem *e, QTreeWidgetItem *parent) {
+    QTreeWidgetItem *node = NewNode(Text(e->Name), list->IndexOfName(e->Name) + 1);
+    if (parent) parent->addChild(node);
+    else TreeView1->addTopLevelItem(node);
+    if (node->text(0) == last) TreeView1->setCurrentItem(node);
+  };
+  // Parents first: an element waits for a later pass until its parent is in the tree.
+  bool removed = true;
+  while (removed && !work.empty()) {
+    removed = false;
+    for (auto it = work.begin(); it != work.end();) {
+      const QString parentName = Text((*it)->Params->GetValue("parent"));
+      QTreeWidgetItem *parent = FindGroupNode(parentName, false);
+      if (!parentName.isEmpty() && !parent) {
+        ++it;
+        continue;
+      }
+      add(*it, parent);
+      it = work.erase(it);
+      removed = true;
+    }
+  }
+  // Parents never found, or forming a loop.
+  for (TListedItem *e : work) add(e, nullptr);
+}
+
+void TForm1::RebuildTree() {
+  FTreeUpdating = true;
+  TreeView1->setUpdatesEnabled(false);
+  TreeView1->clear();
+  TListedList *list = ListOfKind(EditKind);
+  const QString last = EditKind >= 0 && EditKind < int(FLastNames.size()) ? Text(FLastNames[size_t(EditKind)]) : QString();
+  if (EditKind == kiMonsters || EditKind == kiNPCs)
+    BuildTreeByParent(list, last);
+  else
+    BuildTreeByGroup(list, last, GroupParam(EditKind), EditorMode == 0 && EditKind >= kiWalls && EditKind <= kiObjects);
+  TreeView1->sortItems(0, Qt::AscendingOrder);
+  if (!TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+  TreeView1->setUpdatesEnabled(true);
+  FTreeUpdating = false;
+  TreeView1Change();
+}
+
+void TForm1::TreeView1Change() {
+  if (FTreeUpdating) return;
+  ListBox1Click();
+}
+
+void TForm1::ListBox1Click() {
+  if (tblMain.Editing()) tblMain.Post();
+  TListedList *list = ListOfKind(EditKind);
+  const int index = SelectedIndex();
+  if (EditKind == kiMaps && EditorMode == 0) {
+    if (TreeView1->currentItem() && Maps && index >= 0 && index < Maps->Count()) ShowMap(Maps->Map(index));
+    return;
+  }
+  UpdatePreview();
+  TListedItem *element = list && index >= 0 && index < list->Count() ? list->Item(index) : nullptr;
+  SelectElement(element ? element : FMap);
+  if (EditorMode == 2) RedrawCanvas();
+  if (QTreeWidgetItem *node = TreeView1->currentItem())
+    if (EditKind >= 0 && EditKind < int(FLastNames.size())) FLastNames[size_t(EditKind)] = FromDisplay(node->text(0));
+}
+
+// ---------------------------------------------------------------- selection
+
+std::string TForm1::CursorSuffix() const {
+  if (EditorMode == 2 || EditKind == kiMaps || !FMap) return std::string();
+  const std::string xy = std::to_string(FMap->CursorX) + "," + std::to_string(FMap->CursorY);
+  if (EditKind == kiWalls) return "[" + xy + "," + std::to_string(FMap->CursorSide) + "]";
+  if (EditKind >= kiFloors && EditKind <= kiObjects) return "[" + xy + "]";
+  if ((EditKind == kiItems || EditKind == kiMonsters) && dynamic_cast<TMap *>(FCurrent)) return "[" + xy + "]";
+  return std::string();
+}
+
+void TForm1::SelectElement(TListedItem *element) {
+  // 1.
+  const std::string row = tblMain.RecNo() >= 0 ? tblMain.Name() : std::string();
+  // 2.
+  FCurrent = element;
+  UpdatePreview();
+  const bool codeShowsIt = frmCodeEdit && frmCodeEdit->CurrentElement == element;
+  // 3.
+  if ((EditorMode == 2 || EditKind == kiNPCs) && !codeShowsIt && frmCodeEdit) frmCodeEdit->StoreCode();
+  // 4.
+  if (auto *map = dynamic_cast<TMap *>(element); map && !codeShowsIt && frmCodeEdit)
+    frmCodeEdit->StoreAndOpenEvents(map, map->Events.get(), std::string());
+  // 5.
+  FEdited = element;
+  BitBtn1->setVisible(element && (element->TypeName == "1NPCDef" || element->TypeName == "NPC"));
+  // 6.
+  if (element) {
+    if (EditorMode == 2 || EditKind == kiNPCs) {
+      ShowParameters(element->Params.get(), element->Events.get(), std::string());
+      if (frmCodeEdit && frmCodeEdit->CurrentElement != element)
+        frmCodeEdit->OpenEvents(element, element->Events.get(), std::string());
+    } else {
+      const bool placedOrDef = dynamic_cast<TItem *>(element) || dynamic_cast<TItemDef *>(element) ||
+                               dynamic_cast<TMonster *>(element) || dynamic_cast<TMonsterDef *>(element) ||
+                               dynamic_cast<TMap *>(element);
+      if (FMap && !placedOrDef) FEdited = FMap;
+      if (FEdited) ShowParameters(FEdited->Params.get(), FEdited->Events.get(), CursorSuffix());
+    }
+  }
+  // 7.
+  if (!row.empty()) {
+    const int keep = tblMain.RecNo();
+    if (!tblMain.LocateName(row) && keep >= 0) tblMain.SetRecNo(keep);
+  }
+  UpdateStatusFields();
+}
+
+// ---------------------------------------------------------------- element list and preview
+
+void TForm1::RefreshElementList() {
+  if (EditorMode == 2) return;
+  const int remembered = ListBox2->currentRow();
+  ListBox2->clear();
+  auto add = [this](TListedItem *thing) {
+    auto *entry = new QListWidgetItem(Text(thing->Name), ListBox2);
+    entry->setData(PlacedRole, QVariant::fromValue(static_cast<void *>(thing)));
+  };
+  auto contains = [](const TArea &a, int x, int y) { return a.Left <= x && x <= a.Right && a.Top <= y && y <= a.Bottom; };
+  if (FMap) {
+    const int x = FMap->CursorX, y = FMap->CursorY;
+    if (EditKind == kiItems && FMap->Inside(x, y) && FMap->Cell(x, y).ItemCount > 0) {
+      for (int i = 0; i < FMap->Items->Count(); ++i)
+        if (TItem *item = FMap->Items->Item(i); item->X == x && item->Y == y) add(item);
+    } else if (EditKind == kiMonsters) {
+      for (int i = 0; i < FMap->Monsters->Count(); ++i)
+        if (TMonster *m = FMap->Monsters->Monster(i); contains(m->Area, x, y)) add(m);
+    } else if (EditKind == kiNPCs && PlacedNPCs) {
+      for (int i = 0; i < PlacedNPCs->Count(); ++i)
+        if (TNPC *n = PlacedNPCs->NPC(i); contains(n->Area, x, y) && n->Params->GetValue("map") == FMap->Name) add(n);
+      return;
+    }
+  }
+  for (int i = 0; i < ListBox2->count(); ++i)
+    if (ListBox2->item(i)->data(PlacedRole).value<void *>() == static_cast<void *>(FCurrent)) {
+      ListBox2->setCurrentRow(i);
+      return;
+    }
+  if (ListBox2->count() > 0) {
+    ListBox2->setCurrentRow(std::clamp(remembered, 0, ListBox2->count() - 1));
+    ListBox2Click();
+  } else if (!TreeView1->currentItem()) {
+    SelectElement(FMap);
+  }
+}
+
+void TForm1::ListBox2Click() {
+  QListWidgetItem *entry = ListBox2->currentItem();
+  if (!entry) return;
+  SelectElement(static_cast<TListedItem *>(entry->data(PlacedRole).value<void *>()));
+}
+
+void TForm1::UpdatePreview() {
+  const bool list = EditorMode == 0 && (EditKind == kiItems || EditKind == kiMonsters);
+  ListBox2->setVisible(list);
+  Panel12->setText(list ? " Elements" : " Image");
+  Panel12->setAccessibleName(Panel12->text().trimmed());
+  TListedList *kindList = ListOfKind(EditKind);
+  const int index = SelectedIndex();
+  TListedItem *e = kindList && index >= 0 && index < kindList->Count() ? kindList->Item(index) : nullptr;
+  if (e && e->Image && !e->Image->isNull()) Image2->setPixmap(QPixmap::fromImage(*e->Image));
+  else Image2->clear();
+}

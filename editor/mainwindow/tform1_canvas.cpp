@@ -1,0 +1,204 @@
+// Showing the map (or, in Lib mode, the current element's pattern) on the
+// canvas, placing the canvas in its scroll box, and the redraw requests.
+#include <QComboBox>
+#include <QDir>
+#include <QImageWriter>
+#include <QListWidget>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "world/tmapevents.h"
+#include "mainwindow/tmapcanvas.h"
+#include "platform/dialogservice.h"
+#include "platform/textcodec.h"
+#include "script/tfrmcodeedit.h"
+#include "startup/editorwindows.h"
+#include "world/mappalette.h"
+#include "world/tmap.h"
+
+QSize TForm1::CanvasSize() const {
+  if (EditorMode == 2) {
+    int w = 0, h = 0;
+    if (FCurrent) FCurrent->GetPatternSize(w, h);
+    return QSize(w * 6, h * 6);
+  }
+  if (!FMap) return QSize(0, 0);
+  const int c = 13 * MapZoom;
+  return QSize(FMap->SizeX * c, FMap->SizeY * c);
+}
+
+void TForm1::ShowMap(TMap *map) {
+  if (!map) map = FEmptyMap.get();
+  // 1.
+  if (FMap) {
+    FMap->ScrollTop = ScrollBox2->verticalScrollBar()->value();
+    FMap->ScrollLeft = ScrollBox2->horizontalScrollBar()->value();
+  }
+  // 2.
+  ScrollBox2->verticalScrollBar()->setValue(0);
+  ScrollBox2->horizontalScrollBar()->setValue(0);
+  FMap = map;
+  Image1->move(0, 0);
+  Image1->resize(CanvasSize());
+  ScrollBox1Resize();
+  // 3.
+  if (map) {
+    ScrollBox2->verticalScrollBar()->setValue(map->ScrollTop);
+    ScrollBox2->horizontalScrollBar()->setValue(map->ScrollLeft);
+  }
+  // 4.
+  SelectElement(map);
+  {
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->setCurrentIndex(map && map != FEmptyMap.get() ? ComboBox2->findData(map->Position()) : -1);
+  }
+  RedrawCanvas();
+  if (map) FLastNames[0] = map->Name;
+  UpdateStatusFields();
+}
+
+void TForm1::ResizeMap(int width, int height) {
+  if (!FMap) return;
+  FMap->Resize(width, height);
+  FMap->Params->SetValue("sizeX", std::to_string(width));
+  FMap->Params->SetValue("sizeY", std::to_string(height));
+  Image1->resize(CanvasSize());
+  ScrollBox1Resize();
+  RedrawCanvas();
+}
+
+void TForm1::ScrollBox1Resize() {
+  // The canvas sits in a host the size of the scroll range: a margin of 10
+  // around it, or centred when it is narrower (shorter) than the view.
+  QWidget *host = ScrollBox2->widget();
+  if (!host) return;
+  const QSize client = ScrollBox2->viewport()->size();
+  const QSize canvas = Image1->size();
+  host->resize(std::max(canvas.width() + 20, client.width()), std::max(canvas.height() + 20, client.height()));
+  const int left = canvas.width() < client.width() - 20 ? (client.width() - canvas.width()) / 2 : 10;
+  const int top = canvas.height() < client.height() - 20 ? (client.height() - canvas.height()) / 2 : 10;
+  Image1->move(left, top);
+}
+
+void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
+  canvas.fillRect(rect, ColorOfValue(ButtonFaceValue));
+  if (EditorMode == 2) {
+    if (!FCurrent) return;
+    int w = 0, h = 0;
+    FCurrent->GetPatternSize(w, h);
+    const QColor shadow = palette().color(QPalette::Dark);
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j) {
+        const uint8_t v = FCurrent->Pattern[i][j];
+        const QColor colour = ColorOfValue(MapPalette[std::min<size_t>(v, MapPalette.size() - 1)]);
+        canvas.setPen(v != 0 ? colour : shadow);
+        canvas.setBrush(colour);
+        canvas.drawRect(j * 6, i * 6, 5, 5);
+      }
+    return;
+  }
+  if (!FMap) return;
+  const int c = 13 * MapZoom;
+  TCellRange range;
+  range.FirstX = rect.left() / c;
+  range.LastX = rect.right() / c;
+  range.FirstY = FMap->SizeY - 1 - rect.bottom() / c;
+  range.LastY = FMap->SizeY - 1 - rect.top() / c;
+  if (DirectDraw) FMap->PaintDirect(canvas, EditKind, range, NoFloors);
+  else FMap->PaintCached(canvas, EditKind, range, NoFloors);
+}
+
+void TForm1::RedrawCanvas() {
+  if (FCanvasUpdateCount > 0) {
+    FRedrawPending = true;
+    return;
+  }
+  FRedrawPending = false;
+  Image1->update();
+}
+
+void TForm1::DrawMapRect(int x1, int y1, int x2, int y2) {
+  if (!FMap || EditorMode == 2) return;
+  const int c = 13 * MapZoom;
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int low = std::min(y1, y2), high = std::max(y1, y2);
+  Image1->update(QRect(left * c, (FMap->SizeY - 1 - high) * c, (right - left + 1) * c, (high - low + 1) * c));
+}
+
+void TForm1::RedrawCell(int x, int y) { DrawMapRect(x, y, x, y); }
+
+void TForm1::RedrawCursorCell() {
+  if (FMap) RedrawCell(FMap->CursorX, FMap->CursorY);
+}
+
+void TForm1::BeginCanvasUpdate() { ++FCanvasUpdateCount; }
+
+void TForm1::EndCanvasUpdate() {
+  if (FCanvasUpdateCount > 0) --FCanvasUpdateCount;
+  if (FCanvasUpdateCount == 0 && FRedrawPending) RedrawCanvas();
+}
+
+namespace {
+// A run of decimal digits directly followed by `end`; false for anything else.
+bool ReadNumber(const QString &text, int &pos, QChar end, int &value) {
+  const int start = pos;
+  while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) ++pos;
+  if (pos == start || pos >= text.size() || text[pos] != end || pos - start > 6) return false;
+  value = text.mid(start, pos - start).toInt();
+  ++pos;
+  return true;
+}
+}  // namespace
+
+void TForm1::JumpToEventCell() {
+  if (EditorMode == 2 || !FMap || !frmCodeEdit) return;
+  QListWidgetItem *entry = frmCodeEdit->ComboBox2->currentItem();
+  if (!entry) return;
+  const QString text = entry->text();
+  const int open = text.indexOf('[');
+  if (open < 0 || text.indexOf(']', open) < 0) return;
+  int pos = open + 1, x = 0, y = 0, side = 0;
+  if (!ReadNumber(text, pos, ',', x)) return;
+  const bool withSide = text.indexOf(',', pos) >= 0;
+  if (withSide) {
+    if (!ReadNumber(text, pos, ',', y) || !ReadNumber(text, pos, ']', side)) return;
+  } else if (!ReadNumber(text, pos, ']', y)) {
+    return;
+  }
+  if (!FMap->Inside(x, y) || side < 0 || side > 3) return;
+  RedrawCursorCell();
+  FMap->CursorX = x;
+  FMap->CursorY = y;
+  FMap->CursorSide = side;
+  RedrawCursorCell();
+  UpdateStatusFields();
+}
+
+void TForm1::ExportMapPng() {
+  if (!FMap || FMap == FEmptyMap.get()) {
+    DialogService::instance().MessageBox(this, DialogService::Information, "Choose a map to export first.");
+    return;
+  }
+  const QString suggested = QDir::homePath() + "/" + ToDisplay(FMap->Name) + ".png";
+  const QString path =
+      DialogService::instance().SaveFileName(this, "Export map as PNG", suggested, "PNG pictures (*.png)");
+  if (path.isEmpty()) return;
+  const int c = 13 * MapZoom;
+  QImage picture(FMap->SizeX * c, FMap->SizeY * c, QImage::Format_RGB32);
+  if (picture.isNull()) throw std::runtime_error("The map is too large to export at this zoom.");
+  picture.fill(ColorOfValue(ButtonFaceValue));
+  {
+    QPainter p(&picture);
+    const TCellRange all = TCellRange::Whole(FMap->SizeX, FMap->SizeY);
+    if (DirectDraw) FMap->PaintDirect(p, EditKind, all, NoFloors);
+    else FMap->PaintCached(p, EditKind, all, NoFloors);
+  }
+  QSaveFile file(path);
+  QImageWriter writer(&file, "png");
+  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
+    throw std::runtime_error(("Cannot write " + QDir::toNativeSeparators(path)).toStdString());
+}

@@ -1,0 +1,428 @@
+// The two selectors that decide what the window shows (edit kind and editor
+// mode), the views, the zoom, the wheel and keys, and the commands that open
+// other windows.
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "world/tmapevents.h"
+#include "mainwindow/tmapcanvas.h"
+#include "platform/dialogservice.h"
+#include "script/tfrmcodeedit.h"
+#include "script/tfrmparamedit.h"
+#include "script/codeeditsource.h"
+#include <QTableView>
+#include "startup/editorwindows.h"
+#include "startup/tfrmconfig.h"
+#include "startup/tfrmlogo.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/mappalette.h"
+#include "world/tmap.h"
+
+namespace {
+// Names and values of a list, to tell whether a dialog changed it.
+std::vector<std::pair<std::string, std::string>> Snapshot(const TParList *list) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!list) return out;
+  for (int i = 0; i < list->Count(); ++i) {
+    const auto *par = static_cast<const TPar *>(list->Items(i));
+    out.emplace_back(par->Name, par->Value);
+  }
+  // Writing a list back may reorder it: only its contents count.
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- kind and mode
+
+void TForm1::ComboBox1Change() {
+  // 1. The kind being left remembers its selection.
+  if (QTreeWidgetItem *node = TreeView1->currentItem())
+    if (EditKind >= 0 && EditKind < int(FLastNames.size())) FLastNames[size_t(EditKind)] = node->text(0).toStdString();
+  // 2.
+  EditKind = ComboBox1->currentIndex();
+  // 3. Definitions and NPCs are dragged onto the map in Edit mode.
+  TreeView1->setDragEnabled(EditorMode == 0 && EditKind >= kiItems);
+  // 4. The rebuild runs the selection operation.
+  RebuildTree();
+  // 5.
+  const bool preview = EditKind == kiItems || EditKind == kiMonsters || ImagePreview;
+  Panel2->setVisible(preview);
+  if (preview) {
+    const QList<int> sizes = Splitter3->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0) {
+      FApplyingSizes = true;
+      Splitter3->setSizes({std::min(FPropertiesHeight, total), std::max(0, total - FPropertiesHeight)});
+      FApplyingSizes = false;
+    }
+  }
+  // 6.
+  const bool manage = EditorMode == 2 || EditKind == kiMaps || EditKind == kiNPCs;
+  for (QToolButton *b : {ToolButton13, ToolButton14, ToolButton15}) b->setEnabled(manage);
+  // 7.
+  Image2->setVisible(EditKind >= 0 && EditKind <= kiMonsters);
+  // 8. In Lib mode the canvas shows the element's pattern.
+  if (EditorMode == 2 && FCurrent) {
+    Image1->resize(CanvasSize());
+    ScrollBox1Resize();
+  }
+  // 9.
+  RedrawCanvas();
+  RefreshElementList();
+  // 10.
+  if (EditKind >= 0 && EditKind < int(FKindActions.size())) FKindActions[size_t(EditKind)]->setChecked(true);
+  if (QAbstractButton *b = FKindButtons->button(EditKind)) b->setChecked(true);
+  UpdateStatusFields();
+}
+
+void TForm1::SelectKind(int kind) {
+  Guard([&] {
+    // The library-only run never shows maps: they would be written into the data folder.
+    if (FLibraryOnly && kind == kiMaps) {
+      if (QAbstractButton *b = FKindButtons->button(EditKind)) b->setChecked(true);
+      FKindActions[size_t(std::clamp(EditKind, 0, 7))]->setChecked(true);
+      return;
+    }
+    if (frmCodeEdit) frmCodeEdit->StoreCode();
+    ComboBox1->setCurrentIndex(kind);
+    ComboBox1Change();
+  });
+}
+
+void TForm1::ToolButton16Click() {
+  // The button and the menu entry share one action, so their states agree.
+  if (FLibraryOnly) LibEditmode1->setChecked(true);
+  const bool lib = LibEditmode1->isChecked();
+  const bool switchedOn = lib && EditorMode != 2;
+  EditorMode = lib ? 2 : 0;
+  if (switchedOn) ScrollBox1Resize();
+  ApplyEditMode();
+}
+
+void TForm1::ApplyEditMode() {
+  LibEditmode1->setChecked(EditorMode == 2);
+  // 1.
+  if (EditorMode == 2) {
+    const int h = std::max(0, ScrollBox1->contentsRect().height() - 150);
+    Image3->setMaximumHeight(h);
+    Image4->setMaximumHeight(h);
+    ToolButton5->setText("Game");
+    ToolButton5->setAccessibleName("Game");
+  } else {
+    ToolButton5->setText("Maps");
+    ToolButton5->setAccessibleName("Maps");
+    if (FMap) ShowMap(FMap);
+  }
+  // 2.
+  ToolBar4->setVisible(EditorMode == 2);
+  // 3.
+  if (ToolButton5->isHidden() && ToolButton5->isChecked()) ToolButton6->setChecked(true);
+  // 4.
+  ComboBox1Change();
+}
+
+void TForm1::ApplyZoomToLibraries() {
+  if (ProjectDir.isEmpty() || !Walls) return;
+  for (TListedList *library : {static_cast<TListedList *>(Walls.get()), static_cast<TListedList *>(Floors.get()),
+                               static_cast<TListedList *>(Ceilings.get()), static_cast<TListedList *>(Objects.get())})
+    if (library) RenderAll(*library);
+}
+
+// ---------------------------------------------------------------- views
+
+void TForm1::TabSet1Change(int newTab) {
+  switch (newTab) {
+    case 1:
+      Panel10->setVisible(false);
+      Panel11->setVisible(true);
+      break;
+    case 2: {
+      Panel10->setVisible(true);
+      Panel11->setVisible(true);
+      // The splitter keeps at least 30 pixels for the visual part.
+      QList<int> sizes = Splitter4->sizes();
+      const int total = sizes.value(0) + sizes.value(1);
+      if (total > 0) {
+        const int h = std::min(std::max(30, FCodeEditHeight), total);
+        FApplyingSizes = true;
+        Splitter4->setSizes({h, total - h});
+        FApplyingSizes = false;
+      }
+      break;
+    }
+    default:
+      Panel11->setVisible(false);
+      Panel10->setVisible(true);
+      break;
+  }
+}
+
+void TForm1::Splitter4Moved() {
+  if (FApplyingSizes) return;
+  if (TabSet1->currentIndex() == 2 && Panel10->isVisible()) FCodeEditHeight = Panel10->height();
+}
+
+void TForm1::Codemap1Click() {
+  const int tab = TabSet1->currentIndex();
+  int next;
+  if (tab == 2) {
+    const bool inSource = frmCodeEdit && frmCodeEdit->MemoEx1 && frmCodeEdit->MemoEx1->hasFocus();
+    next = inSource ? 1 : 0;
+  } else {
+    next = 1 - tab;
+  }
+  TabSet1->setCurrentIndex(next);
+}
+
+void TForm1::Bothmode1Click() { TabSet1->setCurrentIndex(2); }
+
+// ---------------------------------------------------------------- zoom
+
+void TForm1::SpinEdit1Change(int value) {
+  MapZoom = uint8_t(std::clamp(value, 1, 6));
+  ApplyZoomToLibraries();
+  if (FMap) ShowMap(FMap);
+  FZoomActions[size_t(MapZoom - 1)]->setChecked(true);
+  UpdateStatusFields();
+}
+
+void TForm1::StepZoom(int delta) {
+  // The spin edit keeps the value inside 1..6, so the bounds change nothing.
+  SpinEdit1->setValue(SpinEdit1->value() + delta);
+}
+
+void TForm1::FormKeyPress(QChar key) {
+  if (key == QLatin1Char('+')) StepZoom(1);
+  else if (key == QLatin1Char('-')) StepZoom(-1);
+}
+
+void TForm1::keyPressEvent(QKeyEvent *e) {
+  const QString text = e->text();
+  if (text == "+" || text == "-") {
+    Guard([&] { FormKeyPress(text.at(0)); });
+    e->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
+}
+
+void TForm1::FormMouseWheel(int delta) {
+  // Touchpads send many small deltas: one step per 120 added up.
+  FWheelDelta += delta;
+  while (FWheelDelta >= 120 || FWheelDelta <= -120) {
+    const int step = FWheelDelta > 0 ? -1 : 1;  // away from the user: towards the top
+    FWheelDelta += step * 120;
+    const bool codeFocus = frmCodeEdit && ((frmCodeEdit->ComboBox2 && frmCodeEdit->ComboBox2->hasFocus()) ||
+                                           (frmCodeEdit->MemoEx1 && frmCodeEdit->MemoEx1->hasFocus()));
+    if (!codeFocus) {
+      if (EditorMode != 0 || ComboBox2->count() == 0) continue;
+      const int now = ComboBox2->currentIndex();
+      const int next = std::clamp(now + step, 0, ComboBox2->count() - 1);
+      if (next == now) continue;
+      ComboBox2->setCurrentIndex(next);
+      ComboBox2Change();
+    } else {
+      QListWidget *list = frmCodeEdit->ComboBox2;
+      if (list->count() == 0) continue;
+      const int now = list->currentRow();
+      const int next = std::clamp(now + step, 0, list->count() - 1);
+      if (next == now) continue;
+      list->setCurrentRow(next);
+      frmCodeEdit->SelectEvent();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TForm1::SpeedButton1Click() {
+  NoFloors = !Paintfloors1->isChecked();
+  RedrawCanvas();
+}
+
+void TForm1::Namesedit1Click() {
+  if (!frmParamEdit) return;
+  if (!GameParams) {
+    DialogService::instance().MessageBox(this, DialogService::Information,
+                                         "Game parameters belong to a project; this start edits the shared library only.");
+    return;
+  }
+  const auto before = Snapshot(GameParams.get());
+  frmParamEdit->EditListFrom("Game parameters", *GameParams, true, false);
+  if (Snapshot(GameParams.get()) != before) FModified = true;
+}
+
+void TForm1::Gamenames1Click() {
+  if (!frmCodeEdit) return;
+  const auto before = Snapshot(ProjectNames.get());
+  const auto beforeShared = Snapshot(GameNames.get());
+  frmCodeEdit->ShowNamesEditor();
+  if (Snapshot(ProjectNames.get()) != before || Snapshot(GameNames.get()) != beforeShared) FModified = true;
+}
+
+void TForm1::Alllevelvariables1Click() {
+  if (!FMap || !frmParamEdit) return;
+  const bool properties = !EventsPage();
+  if (properties) StoreTableInto(FParams);
+  const auto before = Snapshot(FMap->Params.get());
+  frmParamEdit->EditListFrom("All level parameters", *FMap->Params, true, false);
+  if (Snapshot(FMap->Params.get()) != before) {
+    FModified = true;
+    FMap->Modified = true;
+  }
+  if (properties && FParams) {
+    TTableUpdate update(tblMain);
+    FParams->ToTableAt(tblMain, PositionSuffix);
+    FTableEdited = false;
+  }
+  RedrawCanvas();
+}
+
+void TForm1::Editorconfig1Click() {
+  if (frmConfig && frmConfig->Execute()) ApplyConfiguration();
+}
+
+void TForm1::About1Click() {
+  if (frmLogo) frmLogo->ShowAbout();
+}
+
+void TForm1::ApplyConfiguration() {
+  if (!frmConfig) return;
+  DirectDraw = frmConfig->DirectDrawChecked();
+  // IconsMenuBig or IconsMenuSmall: the same drawings at 32 or 16 pixels.
+  const int icon = frmConfig->BigIcons() ? 32 : 16;
+  ToolBar2->setIconSize(QSize(icon, icon));
+  for (QToolButton *b : ToolBar2->findChildren<QToolButton *>()) {
+    b->setMinimumHeight(icon + 6);
+    b->setMinimumWidth(icon + 6);
+  }
+  ImagePreview = frmConfig->ImagePreviewChecked();
+  if (frmCodeEdit) {
+    frmCodeEdit->AddBrackets = frmConfig->AddBrackets();
+    // Interval 0 switches the automatic functions list off: a stopped timer
+    // never fires, whereas a running one with interval 0 would fire at once.
+    const int interval = frmConfig->FunctionsListInterval();
+    frmCodeEdit->Timer1->setInterval(interval);
+    if (interval <= 0) frmCodeEdit->Timer1->stop();
+  }
+  ComboBox1Change();
+}
+
+// ---------------------------------------------------------------- palette, status, focus marks
+
+void TForm1::BuildPaletteImages() {
+  // Swatches of 16 x 16: a solid rectangle of the colour in the default black pen.
+  if (!FPaletteButtons) {
+    FPaletteButtons = new QButtonGroup(this);
+    FPaletteButtons->setExclusive(true);
+    auto *rows = new QWidget(ToolBar4);
+    auto *grid = new QGridLayout(rows);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setSpacing(1);
+    for (int i = 0; i < 34; ++i) {
+      auto *b = new QToolButton(rows);
+      b->setObjectName(QString("ToolButton%1").arg(19 + i));
+      b->setCheckable(true);
+      b->setAutoRaise(true);
+      b->setIconSize(QSize(16, 16));
+      b->setAccessibleName(QString("Colour %1").arg(i));
+      b->setToolTip(i < 17 ? QString("Colour %1").arg(i) : "Use right click fto modify color");
+      FPaletteButtons->addButton(b, i);
+      grid->addWidget(b, i / 17, i % 17);
+    }
+    FPaletteButtons->button(0)->setChecked(true);
+    ToolBar4->addWidget(rows);
+    connect(FPaletteButtons, &QButtonGroup::idClicked, this, [this](int i) { FColorIndex = i; });
+  }
+  for (int i = 0; i < 34; ++i) {
+    QImage swatch(16, 16, QImage::Format_RGB32);
+    swatch.fill(ColorOfValue(MapPalette[size_t(i)]));
+    QPainter p(&swatch);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 15, 15);
+    p.end();
+    FPaletteButtons->button(i)->setIcon(QIcon(QPixmap::fromImage(swatch)));
+  }
+}
+
+void TForm1::UpdateStatusFields() {
+  if (!FStatusMap) return;
+  const bool realMap = FMap && FMap != FEmptyMap.get();
+  FStatusMap->setText(realMap ? QString::fromStdString(FMap->Name) : QString("no map"));
+  if (realMap)
+    FStatusCell->setText(QString("cell %1,%2 side %3").arg(FMap->CursorX).arg(FMap->CursorY).arg(FMap->CursorSide));
+  else
+    FStatusCell->clear();
+  FStatusZoom->setText(QString("Zoom %1").arg(MapZoom));
+  FStatusMode->setText(EditorMode == 2 ? "Lib mode" : "Edit mode");
+}
+
+void TForm1::SetCaptionActive(QLabel *bar, bool active) {
+  QPalette pal = bar->palette();
+  const QPalette app = QApplication::palette();
+  if (active) {
+    pal.setColor(QPalette::Window, app.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::WindowText, app.color(QPalette::Active, QPalette::HighlightedText));
+  } else {
+    pal.setColor(QPalette::Window, app.color(QPalette::Active, QPalette::Mid));
+    pal.setColor(QPalette::WindowText, app.color(QPalette::Active, QPalette::WindowText));
+  }
+  bar->setPalette(pal);
+  bar->setProperty("activeCaption", active);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+    case QEvent::Wheel: {
+      auto *w = qobject_cast<QWidget *>(watched);
+      if (!w || w->window() != this || !FReady) break;
+      const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+      // Horizontal turns are ignored; every wheel message of the window is ours.
+      if (dy != 0) Guard([&] { FormMouseWheel(dy); });
+      event->accept();
+      return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      // A dialog closing or a popup gives the focus back: not a move of the user's.
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+      const bool in = event->type() == QEvent::FocusIn;
+      if (watched == static_cast<QObject *>(XDBGrid1)) SetCaptionActive(Panel8, in);
+      else if (watched == ListBox2) SetCaptionActive(Panel12, in);
+      break;
+    }
+    case QEvent::Resize:
+      if (watched == ScrollBox2->viewport()) Guard([this] { ScrollBox1Resize(); });
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QWidget>
+
+class TForm1;
+
+// The paint box of the map view (Image1). It owns nothing: what it shows is
+// the main window's shown map or current pattern, and it paints only the cells
+// behind the exposed rectangle, so a repaint of a large map stays cheap.
+class TMapCanvas : public QWidget {
+  Q_OBJECT
+public:
+  explicit TMapCanvas(TForm1 *owner);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  TForm1 *FOwner;
+};
