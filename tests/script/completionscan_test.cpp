@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FillCompletionContext, AnEmptyContextAdmitsEveryFunctionAndDashNone) {
   const auto all = FillCompletion("getN", "", Sample(), {});
-  EXPECT_EQ(all.size(), 7u);  // getName of every class that has one
+  // getName of every class that has one, each line keeping its own entry (what
+  // accepting and drawing that line use).
+  QStringList classes;
+  for (const TCompletionItem &item : all) classes << QString::fromStdString(Sample().At(item.IndexPos).ClassName);
+  EXPECT_EQ(classes, (QStringList{"Element", "Item", "Map", "Monster", "NPC", "Player", "Wall"}));
   EXPECT_TRUE(FillCompletion("", StringContext, Sample(), {}).empty());
   EXPECT_EQ(FillCompletion("pr", StringContext, Sample(), {}).size(), 1u);
   EXPECT_TRUE(FitsContext("#Player#NPC#", "NPC"));
