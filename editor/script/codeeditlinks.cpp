@@ -21,6 +21,7 @@ TCodeEditLinks TCodeEditLinks::Defaults() {
       for (const std::string &n : Form3->Catalogue().FunctionNames()) names << QString::fromStdString(n);
     return names;
   };
+  l.Catalogue = []() -> const TFunctionCatalogue * { return Form3 ? &Form3->Catalogue() : nullptr; };
   l.ShowHelpFor = [](const QString &word) {
     if (Form3) Form3->ShowHelpFor(word);
   };

@@ -7,6 +7,7 @@
 class QWidget;
 class TBasicItem;
 class TParList;
+class TFunctionCatalogue;
 
 // What the code editor needs from the rest of the editor, in one place: the
 // data set's names lists and elements, the help window and the parameters
@@ -20,6 +21,8 @@ struct TCodeEditLinks {
   std::function<TParList *()> ProjectNames;
   // Every function name of the function catalogue.
   std::function<QStringList()> FunctionNames;
+  // The function catalogue itself, for the completion list and the hint.
+  std::function<const TFunctionCatalogue *()> Catalogue;
   // Opens the help window at a word (its catalogue entry or the index page).
   std::function<void(const QString &word)> ShowHelpFor;
   // The parameters editor, modal, on a list; startName may be empty.

@@ -86,6 +86,26 @@ bool TSourceEdit::OpenBlockRule() {
 
 void TSourceEdit::keyPressEvent(QKeyEvent *e) {
   if (OnKeyDown && OnKeyDown(e)) return;
+  EditorKey(e);
+  if (OnKeyPressed) OnKeyPressed(e);
+}
+
+void TSourceEdit::keyReleaseEvent(QKeyEvent *e) {
+  QPlainTextEdit::keyReleaseEvent(e);
+  if (OnKeyUp) OnKeyUp(e);
+}
+
+void TSourceEdit::mousePressEvent(QMouseEvent *e) {
+  if (OnMouseDown) OnMouseDown();
+  QPlainTextEdit::mousePressEvent(e);
+}
+
+void TSourceEdit::focusOutEvent(QFocusEvent *e) {
+  if (OnExit) OnExit();
+  QPlainTextEdit::focusOutEvent(e);
+}
+
+void TSourceEdit::EditorKey(QKeyEvent *e) {
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   if (e->key() == Qt::Key_Backspace && mods == Qt::AltModifier) {
     undo();

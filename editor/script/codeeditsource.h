@@ -34,15 +34,26 @@ public:
   // Key handling that runs before the editor's own (completion and the
   // window's keys); answering true consumes the key.
   std::function<bool(QKeyEvent *)> OnKeyDown;
+  // Runs after the editor took a key that OnKeyDown left to it (its character,
+  // if any, is in the text now).
+  std::function<void(QKeyEvent *)> OnKeyPressed;
+  std::function<void(QKeyEvent *)> OnKeyUp;
+  // A mouse button pressed in the text, and the focus leaving the editor.
+  std::function<void()> OnMouseDown;
+  std::function<void()> OnExit;
 
   // "Courier New" 10 pt, or the closest monospace font the system has.
   static QFont EditorFont();
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
 
 private:
+  void EditorKey(QKeyEvent *e);
   bool AutoIndentNewLine();
   bool OpenBlockRule();
 

@@ -141,50 +141,7 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   form->addWidget(Panel4);
 
   // --- completion list and parameter hint, floating over the editor
-  Panel2 = new QFrame(this);
-  Panel2->setObjectName("Panel2");
-  Panel2->setFrameShape(QFrame::Panel);
-  Panel2->setFrameShadow(QFrame::Sunken);
-  Panel2->resize(449, 149);
-  ListBox2 = new QListWidget(Panel2);
-  ListBox2->setObjectName("ListBox2");
-  ListBox2->setFrameShape(QFrame::NoFrame);
-  (new QVBoxLayout(Panel2))->addWidget(ListBox2);
-  Panel2->layout()->setContentsMargins(1, 1, 1, 1);
-  Panel2->hide();
-  Panel6 = new QFrame(this);
-  Panel6->setObjectName("Panel6");
-  Panel6->setFrameShape(QFrame::Box);
-  Panel6->setFixedHeight(17);
-  Image1 = new QLabel(Panel6);
-  Image1->setObjectName("Image1");
-  Image2 = new QLabel(Panel6);
-  Image2->setObjectName("Image2");
-  Image3 = new QLabel(Panel6);
-  Image3->setObjectName("Image3");
-  auto *hint = new QHBoxLayout(Panel6);
-  hint->setContentsMargins(0, 0, 0, 0);
-  hint->setSpacing(0);
-  Image1->setFixedWidth(11);
-  Image2->setFixedWidth(11);
-  hint->addWidget(Image1);
-  hint->addWidget(Image3, 1);
-  hint->addWidget(Image2);
-  Panel6->setAutoFillBackground(true);
-  Panel6->setBackgroundRole(QPalette::ToolTipBase);
-  Panel6->setForegroundRole(QPalette::ToolTipText);
-  {
-    // The hint text is painted onto this picture, as wide as any hint gets.
-    QPixmap picture(800, Panel6->height());
-    picture.fill(Panel6->palette().color(QPalette::ToolTipBase));
-    Image3->setPixmap(picture);
-    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  }
-  Panel6->hide();
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(400);
-  Timer1->setSingleShot(true);
+  CreateCompletionControls();
 
   // --- behaviour
   KeyWords = TZQ7Tokenizer::DefaultKeyWords();
@@ -206,20 +163,11 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   connect(ComboBox2, &QListWidget::currentRowChanged, this, [this](int) {
     if (!FFilling) SelectEvent();
   });
-  MemoEx1->OnKeyDown = [this](QKeyEvent *e) {
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    if (Panel2->isVisible()) return false;  // the completion list has the keys
-    if (e->key() == Qt::Key_F1 && mods == Qt::ControlModifier) {
-      ToolButton1Click();
-      return true;
-    }
-    if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-      if (Panel6->isVisible()) Panel6->hide();
-      else close();
-      return true;
-    }
-    return false;
-  };
+  MemoEx1->OnKeyDown = [this](QKeyEvent *e) { return MemoEx1KeyDown(e); };
+  MemoEx1->OnKeyPressed = [this](QKeyEvent *e) { MemoEx1KeyPress(e); };
+  MemoEx1->OnKeyUp = [this](QKeyEvent *e) { MemoEx1KeyUp(e); };
+  MemoEx1->OnMouseDown = [this] { MemoEx1MouseDown(); };
+  MemoEx1->OnExit = [this] { MemoEx1Exit(); };
 
   ReadGeometries();
   // The help window is created just before the code editor.
@@ -261,6 +209,10 @@ void TfrmCodeEdit::SetHelpWindow(QWidget *help) {
 // ---------------------------------------------------------------- code text
 
 void TfrmCodeEdit::LoadCode(const std::string &code) {
+  // Another event: nothing of the old text may pop up over the new one.
+  Timer1->stop();
+  HideCompletion();
+  Panel6->hide();
   FLoadedBytes = code;
   FCrLf = code.find('\n') == std::string::npos || code.find("\r\n") != std::string::npos;
   QString text = ToDisplay(code);
@@ -610,6 +562,12 @@ void TfrmCodeEdit::DockInto(QWidget *panel) {
 }
 
 bool TfrmCodeEdit::eventFilter(QObject *watched, QEvent *event) {
+  // The hint's arrows: a click steps through the functions of the name.
+  if ((watched == Image1 || watched == Image2) && event->type() == QEvent::MouseButtonPress) {
+    if (watched == Image1) Image1Click();
+    else Image2Click();
+    return true;
+  }
   if (watched == ComboBox2 && event->type() == QEvent::KeyPress) {
     auto *k = static_cast<QKeyEvent *>(event);
     // The keys of the number block count as well.

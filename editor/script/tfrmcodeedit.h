@@ -7,9 +7,13 @@
 #include <string>
 
 #include "codeeditlinks.h"
+#include "lang/completionscan.h"
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QListView;
+class QModelIndex;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -19,6 +23,8 @@ class TLoadSaveList;
 class TParList;
 class TPropertiesTable;
 class TSourceEdit;
+class TCompletionModel;
+class TCompletionDelegate;
 
 // The event list box: one line per event name. Dragging a line carries the
 // event's name as text, so the main window can take it onto a map cell.
@@ -78,6 +84,32 @@ public:
     return AskNewName(this, list, kind, name);
   }
   void ShowNamesEditor();
+
+  // ---- completion list and parameter hint
+  void ShowCompletion();
+  // ShowCompletion unless the caret is in a string or a comment.
+  void ShowCompletionOutsideStrings();
+  void FillCompletion(const QString &prefix, const std::string &context);
+  // Puts the selected line into the text; extend replaces the rest of the word too.
+  void AcceptCompletion(bool extend);
+  void HideCompletion();
+  // Shows (or hides) the hint for the call around the caret; true when shown.
+  bool ShowParameterHint();
+  // Ctrl+Left/Right and the arrows: the previous or next function of the name.
+  void StepOverload(int delta);
+  bool IsCaretInCode() const;
+  // Docking: the completion panel may live in any widget (the main window gives
+  // it a larger panel than the editor's); its information panel goes with it.
+  // Both are placed from the caret's screen position whatever their parent is.
+  void MoveCompletionInto(QWidget *host);
+  // What the list and the hint show.
+  QStringList CompletionLines() const;
+  int CompletionRow() const;
+  const TParameterHint &Hint() const { return FHint; }
+  // The value shown beside a names list entry ("@" + name): the project's value,
+  // or the shared list's when the project has none.
+  QString NameValue(const QString &atName) const;
+
   // Sets the whole text, clears undo and redo, caret to the start.
   void LoadCode(const std::string &code);
   // The editor text as model bytes (the loaded bytes when nothing was edited).
@@ -99,6 +131,16 @@ public:
   void ToolButton12Click();  // add event
   void ToolButton13Click();  // remove event
   void ToolButton14Click();  // rename event
+  bool MemoEx1KeyDown(QKeyEvent *e);   // true: the key is consumed
+  void MemoEx1KeyPress(QKeyEvent *e);  // after the editor took the key
+  void MemoEx1KeyUp(QKeyEvent *e);
+  void MemoEx1MouseDown();
+  void MemoEx1Exit();
+  void Timer1Timer();
+  void ListBox2Click(const QModelIndex &index);
+  void ListBox2Change();               // selection moved: the information panel follows
+  void Image1Click() { StepOverload(-1); }
+  void Image2Click() { StepOverload(+1); }
 
   // ---- controls, named as in the form
   QSplitter *Splitter1;
@@ -114,7 +156,9 @@ public:
   QListWidget *ListBox1;
   QFrame *Panel4;  // hidden
   QFrame *Panel2;  // completion panel
-  QListWidget *ListBox2;
+  QListView *ListBox2;
+  QFrame *PanelInfo;  // beside the list: help sentence and return, or a name's value
+  QLabel *LabelInfo;
   QFrame *Panel6;  // parameter hint
   QLabel *Image1, *Image2, *Image3;
   QTimer *Timer1;
@@ -133,6 +177,24 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void CreateCompletionControls();
+  const TFunctionCatalogue *Catalogue() const;
+  // The tokens of the editor text, for one key's questions.
+  TCodeScan Scan() const;
+  int Caret() const;
+  // Where a caret position is drawn, in the coordinates of `host`.
+  QRect CaretRectIn(QWidget *host, int position) const;
+  // Sizes the list to its lines and puts it under (or over) the word at wordStart.
+  void PlaceCompletion(int wordStart);
+  void PlaceInfoPanel();
+  void SelectCompletionRow(int row);
+
+  TCompletionModel *FCompletionModel = nullptr;
+  TCompletionDelegate *FCompletionDelegate = nullptr;
+  TParameterHint FHint;
+  int FHintTop = 0;
+  bool FListAbove = false;  // the list stands over the word's line  // the hint stays put while the caret moves along one line
+
   void FillEventList(const std::string &select);
   void MirrorCode(const std::string &code);
   bool HasOpenList() const { return CurrentEvents != nullptr; }

@@ -57,7 +57,64 @@ std::string paramText(std::string_view rest, const std::string &name) {
   if (!p.empty() && p[0] != '(') p.clear();
   return p;
 }
+// The description of a function: from the "<ul>" after its anchor to its
+// Returns section, the end of that list or the next anchor, whichever is first.
+std::string summaryText(std::string_view rest) {
+  const size_t next = rest.find(kAnchor);
+  const std::string_view section = rest.substr(0, next);
+  const size_t ul = section.find(kList);
+  if (ul == std::string_view::npos) return std::string();
+  std::string_view d = section.substr(ul + kList.size());
+  d = d.substr(0, std::min({d.find("<b>Returns</b>"), d.find("</ul>"), d.size()}));
+  return TFunctionCatalogue::FirstSentence(d);
+}
 }  // namespace
+
+std::string TFunctionCatalogue::FirstSentence(std::string_view html) {
+  static const std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+  std::string out;
+  bool blank = false;
+  auto put = [&](char c) {
+    if ((unsigned char)c <= ' ') {
+      blank = !out.empty();
+      return;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  };
+  for (size_t i = 0; i < html.size(); ++i) {
+    const char c = html[i];
+    if (c == '<') {
+      const size_t gt = html.find('>', i);
+      if (gt == std::string_view::npos) break;
+      // A tag separates words the way the page shows them.
+      const std::string_view tag = html.substr(i + 1, gt - i - 1);
+      if (tag.substr(0, 2) == "br" || tag.substr(0, 1) == "p" || tag.substr(0, 2) == "/p" || tag.substr(0, 2) == "li")
+        put(' ');
+      i = gt;
+      continue;
+    }
+    if (c == '&') {
+      bool decoded = false;
+      for (const auto &[entity, ch] : kEntities)
+        if (html.substr(i, entity.size()) == entity) {
+          put(ch);
+          i += entity.size() - 1;
+          decoded = true;
+          break;
+        }
+      if (decoded) continue;
+    }
+    put(c);
+    // The sentence ends at ".", "!" or "?" followed by a blank or the end.
+    if ((c == '.' || c == '!' || c == '?') && (i + 1 == html.size() || (unsigned char)html[i + 1] <= ' ' ||
+                                               html[i + 1] == '<'))
+      break;
+  }
+  return out;
+}
 
 QString TFunctionCatalogue::NormalizeFolder(const QString &folder) {
   QString f = folder;
@@ -80,6 +137,7 @@ std::vector<TPageFunction> TFunctionCatalogue::ReadClassPage(std::string_view t)
     f.Name = std::string(n.substr(kFunctions.size()));
     f.Params = paramText(t, f.Name);
     f.Returns = returnText(t);
+    f.Summary = summaryText(t);
     out.push_back(std::move(f));
   }
   return out;
@@ -110,6 +168,7 @@ void TFunctionCatalogue::LoadCatalogue(const QString &folder) {
       entry.ClassName = page.ClassName;
       entry.Params = std::move(fn.Params);
       entry.Returns = std::move(fn.Returns);
+      entry.Summary = std::move(fn.Summary);
       entry.PagePos = pagePos;
       entry.NodePos = int(page.Entries.size());
       page.Entries.push_back(int(FEntries.size()));

@@ -11,6 +11,7 @@ struct TCatalogueEntry {
   std::string ClassName;  // class page it was read from ("index" for the global functions)
   std::string Params;     // parameter text: empty or beginning with "("
   std::string Returns;    // empty, "#" + class name, or the plain return text
+  std::string Summary;    // first sentence of its description, as plain text
   int PagePos = -1;       // position of its page in Pages()
   int NodePos = -1;       // position among the functions of that page (its tree child)
 };
@@ -25,6 +26,7 @@ struct TCataloguePage {
 // A function as one page states it, before it gets a class and a number.
 struct TPageFunction {
   std::string Name, Params, Returns;
+  std::string Summary;  // first sentence of the description (the completion list shows it)
 };
 
 // The function catalogue of the script language, read from the help pages. It
@@ -47,6 +49,9 @@ public:
 
   // The functions one page documents, in page order (the whole page reader).
   static std::vector<TPageFunction> ReadClassPage(std::string_view page);
+  // The first sentence of an HTML fragment as plain text: tags dropped, the
+  // common entities decoded, blanks collapsed.
+  static std::string FirstSentence(std::string_view html);
 
   const std::vector<TCataloguePage> &Pages() const { return FPages; }
   const std::vector<TCatalogueEntry> &Entries() const { return FEntries; }
