@@ -1,0 +1,26 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QImage;
+
+// The one place that writes pictures to files: zq7tool render and the editor's
+// map export. A map at zoom 1 is millions of pixels, so the rows are
+// compressed in strips on every core, joined into one standard PNG stream.
+
+// Fast: a quick compression level, for large pictures (files somewhat larger).
+// Small: the compression of the usual PNG writers (slower, smaller files).
+// Auto: Fast from AutoFastPixels pixels on, Small below.
+enum class TPngCompression { Auto, Fast, Small };
+constexpr qint64 AutoFastPixels = 1'000'000;
+
+// The PNG file of `picture`: 8-bit RGB, or RGBA when the picture has an alpha
+// channel (not premultiplied), not interlaced. Throws std::invalid_argument for
+// a null picture. The bytes depend on the picture and the choice only, not on
+// the number of cores.
+QByteArray EncodePng(const QImage &picture, TPngCompression compression = TPngCompression::Auto);
+
+// EncodePng written to `path`, which is replaced atomically: when anything
+// fails the file is as it was (or still absent). Throws EFileError naming the
+// file.
+void WritePicturePng(const QImage &picture, const QString &path, TPngCompression compression = TPngCompression::Auto);
