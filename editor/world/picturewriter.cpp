@@ -4,12 +4,12 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include "platform/atomicfile.h"
@@ -38,12 +38,6 @@ QByteArray Chunk(const char *type, const QByteArray &data) {
   crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size()));
   PutBig32(out, uint32_t(crc));
   return out;
-}
-
-int PaethPredictor(int a, int b, int c) {
-  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
 }
 
 class TPngEncoder {
@@ -91,10 +85,10 @@ public:
       if (e) std::rethrow_exception(e);
 
     uLong total = adler[0];
-    for (size_t s = 1; s < adler.size(); ++s) total = adler32_combine(total, adler[s], length[s]);
+    for (size_t s = 1; s < strips; ++s) total = adler32_combine(total, adler[s], length[s]);
 
     std::vector<QByteArray> pieces;
-    pieces.reserve(idat.size() + 2);
+    pieces.reserve(strips + 2);
     QByteArray head("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;
     PutBig32(ihdr, uint32_t(FImage.width()));
@@ -111,122 +105,56 @@ public:
   }
 
 private:
-  // The bytes of row y: R, G, B (and A) per pixel.
-  void RawRow(int y, uint8_t *out) const {
-    const QRgb *p = reinterpret_cast<const QRgb *>(FImage.constScanLine(y));
-    const int w = FImage.width();
-    if (FAlpha) {
-      for (int x = 0; x < w; ++x, out += 4)
-        out[0] = uint8_t(qRed(p[x])), out[1] = uint8_t(qGreen(p[x])), out[2] = uint8_t(qBlue(p[x])),
-        out[3] = uint8_t(qAlpha(p[x]));
-    } else {
-      for (int x = 0; x < w; ++x, out += 3)
-        out[0] = uint8_t(qRed(p[x])), out[1] = uint8_t(qGreen(p[x])), out[2] = uint8_t(qBlue(p[x]));
-    }
-  }
-
-  // One filtered row (filter byte, then the row) into `out`; `prior` is the
-  // row above, zeros for the first.
-  void FilterRow(const uint8_t *prior, const uint8_t *row, uint8_t *out) const {
-    const size_t n = FRowBytes, bpp = size_t(FChannels);
-    if (FFast) {
-      // Map pictures repeat row after row: "Up" turns that into runs of zeros.
-      out[0] = 2;
-      for (size_t i = 0; i < n; ++i) out[1 + i] = uint8_t(row[i] - prior[i]);
-      return;
-    }
-    // The usual writers' choice: the filter whose bytes, read as signed, sum
-    // to the least.
-    std::vector<uint8_t> &trial = FTrial;
-    trial.resize(n + 1);
-    uint64_t best = UINT64_MAX;
-    for (int f = 0; f < 5; ++f) {
-      uint64_t sum = 0;
-      trial[0] = uint8_t(f);
-      for (size_t i = 0; i < n; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
-        int pred = 0;
-        switch (f) {
-          case 1: pred = a; break;
-          case 2: pred = b; break;
-          case 3: pred = (a + b) >> 1; break;
-          case 4: pred = PaethPredictor(a, b, c); break;
-          default: break;
-        }
-        const uint8_t v = uint8_t(row[i] - pred);
-        trial[1 + i] = v;
-        sum += v < 128 ? v : 256 - v;
-      }
-      if (sum < best) {
-        best = sum;
-        std::copy(trial.begin(), trial.end(), out);
-      }
-    }
-  }
-
-  // Rows first..last-1 filtered, back to back.
-  std::vector<uint8_t> FilteredRows(int first, int last) const {
+  // Rows first..last-1 as the stream holds them: each a filter byte, then
+  // R, G, B (and A) per pixel. Map pictures are flat patches of few colours,
+  // which deflate finds as repeats as they are; every filter of the format
+  // made them larger, so rows go unfiltered.
+  std::vector<uint8_t> Rows(int first, int last) const {
     std::vector<uint8_t> out(size_t(last - first) * (FRowBytes + 1));
-    std::vector<uint8_t> prior(FRowBytes, 0), row(FRowBytes);
-    if (first > 0) RawRow(first - 1, prior.data());
+    uint8_t *o = out.data();
+    const int w = FImage.width();
     for (int y = first; y < last; ++y) {
-      RawRow(y, row.data());
-      FilterRow(prior.data(), row.data(), out.data() + size_t(y - first) * (FRowBytes + 1));
-      std::swap(prior, row);
+      const QRgb *p = reinterpret_cast<const QRgb *>(FImage.constScanLine(y));
+      *o++ = 0;
+      if (FAlpha) {
+        for (int x = 0; x < w; ++x, o += 4)
+          o[0] = uint8_t(qRed(p[x])), o[1] = uint8_t(qGreen(p[x])), o[2] = uint8_t(qBlue(p[x])),
+          o[3] = uint8_t(qAlpha(p[x]));
+      } else {
+        for (int x = 0; x < w; ++x, o += 3)
+          o[0] = uint8_t(qRed(p[x])), o[1] = uint8_t(qGreen(p[x])), o[2] = uint8_t(qBlue(p[x]));
+      }
     }
     return out;
   }
 
-  // Strip s as a complete IDAT chunk holding its deflate blocks: the rows
-  // before it are given as the dictionary, so matches reach across the join
-  // as in one stream, and every strip but the last ends on a byte boundary
-  // with a non-final empty block, so the strips' blocks join into one stream.
+  // Strip s as a complete IDAT chunk holding its deflate blocks. The rows
+  // before it are the compressor's dictionary, so matches reach across the
+  // join as in one stream; every strip but the last ends on a byte boundary
+  // with a non-final empty block, so the strips' blocks make one stream.
   QByteArray Strip(int s, uLong &adler, z_off_t &length) const {
     const int first = s * FRowsPerStrip, last = std::min(FImage.height(), first + FRowsPerStrip);
     const int before = std::min(first, int((Window + FRowBytes) / (FRowBytes + 1)));
-    const std::vector<uint8_t> rows = FilteredRows(first - before, last);
+    std::vector<uint8_t> rows = Rows(first - before, last);
     const size_t skip = size_t(before) * (FRowBytes + 1);
-    const uint8_t *data = rows.data() + skip;
+    uint8_t *data = rows.data() + skip;
     const size_t size = rows.size() - skip;
+    const size_t dict = std::min(skip, Window);
     adler = adler32_z(1, data, size);
     length = z_off_t(size);
 
-    z_stream z{};
-    const int level = FFast ? 1 : 6;
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-    struct TEnd {
-      z_stream &Z;
-      ~TEnd() { deflateEnd(&Z); }
-    } end{z};
-    if (skip > 0) {
-      const size_t dict = std::min(skip, Window);
-      deflateSetDictionary(&z, rows.data() + skip - dict, uInt(dict));
-    }
-    QByteArray out;
-    const bool lastStrip = last == FImage.height();
-    // Room for the chunk's length and type, the stream header, the blocks and
-    // the flush marker.
+    // Room for the chunk's length and type and the stream header (first strip).
     const qsizetype start = 8 + (s == 0 ? 2 : 0);
-    out.resize(start + qsizetype(deflateBound(&z, uLong(size))) + 16);
-    z.next_in = const_cast<Bytef *>(data);
-    z.avail_in = uInt(size);
-    z.next_out = reinterpret_cast<Bytef *>(out.data() + start);
-    z.avail_out = uInt(out.size() - start);
-    for (;;) {
-      const int rc = deflate(&z, lastStrip ? Z_FINISH : Z_SYNC_FLUSH);
-      if (rc == Z_STREAM_END || (!lastStrip && rc == Z_OK && z.avail_out > 0)) break;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("deflate failed");
-      const qsizetype used = qsizetype(reinterpret_cast<char *>(z.next_out) - out.data());
-      out.resize(out.size() * 2);
-      z.next_out = reinterpret_cast<Bytef *>(out.data() + used);
-      z.avail_out = uInt(out.size() - used);
-    }
-    out.resize(qsizetype(reinterpret_cast<char *>(z.next_out) - out.data()));
+    QByteArray out;
+    out.resize(start + qsizetype(size + size / 8 + 1024));
+    const bool lastStrip = last == FImage.height();
+    const size_t written = FFast ? DeflateFast(data - dict, dict, size, lastStrip, out, start)
+                                 : DeflateSmall(data - dict, dict, size, lastStrip, out, start);
+    out.resize(start + qsizetype(written));
     if (s == 0) {
-      // The stream header: deflate with a 32 K window, the level's hint, and
-      // the check bits that make it a multiple of 31.
-      const int hint = level == 1 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
-      const int cmf = 0x78, flg0 = hint << 6;
+      // Deflate with a 32 K window, the level hint, and the check bits that
+      // make the header a multiple of 31.
+      const int cmf = 0x78, flg0 = (FFast ? 0 : 2) << 6;
       out[8] = char(cmf);
       out[9] = char(flg0 + (31 - (cmf * 256 + flg0) % 31) % 31);
     }
@@ -238,6 +166,52 @@ private:
     return out;
   }
 
+  // `dict` bytes of dictionary, then `size` bytes to compress, at `in`; the
+  // blocks go to `out` from `at` on (grown as needed). Bytes written.
+  static size_t DeflateFast(uint8_t *in, size_t dict, size_t size, bool last, QByteArray &out, qsizetype at) {
+    isal_zstream z;
+    isal_deflate_init(&z);
+    std::vector<uint8_t> levelBuf(ISAL_DEF_LVL1_DEFAULT);
+    z.level = 1;
+    z.level_buf = levelBuf.data();
+    z.level_buf_size = uint32_t(levelBuf.size());
+    z.gzip_flag = IGZIP_DEFLATE;
+    z.flush = SYNC_FLUSH;
+    z.end_of_stream = last ? 1 : 0;
+    if (dict > 0 && isal_deflate_set_dict(&z, in, uint32_t(dict)) != COMP_OK) throw std::runtime_error("deflate failed");
+    z.next_in = in + dict;
+    z.avail_in = uint32_t(size);
+    for (;;) {
+      z.next_out = reinterpret_cast<uint8_t *>(out.data() + at + z.total_out);
+      z.avail_out = uint32_t(out.size() - at - z.total_out);
+      if (isal_deflate(&z) != COMP_OK) throw std::runtime_error("deflate failed");
+      const bool done = last ? z.internal_state.state == ZSTATE_END
+                             : z.avail_in == 0 && (z.avail_out > 0 || z.internal_state.state == ZSTATE_NEW_HDR);
+      if (done) return z.total_out;
+      out.resize(out.size() * 2);
+    }
+  }
+
+  static size_t DeflateSmall(uint8_t *in, size_t dict, size_t size, bool last, QByteArray &out, qsizetype at) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    struct TEnd {
+      z_stream &Z;
+      ~TEnd() { deflateEnd(&Z); }
+    } end{z};
+    if (dict > 0) deflateSetDictionary(&z, in, uInt(dict));
+    z.next_in = in + dict;
+    z.avail_in = uInt(size);
+    for (;;) {
+      z.next_out = reinterpret_cast<Bytef *>(out.data() + at + z.total_out);
+      z.avail_out = uInt(out.size() - at - qsizetype(z.total_out));
+      const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+      if (rc == Z_STREAM_END || (!last && rc == Z_OK && z.avail_out > 0)) return z.total_out;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("deflate failed");
+      out.resize(out.size() * 2);
+    }
+  }
+
   QImage FImage;
   bool FAlpha = false;
   bool FFast = true;
@@ -245,10 +219,7 @@ private:
   size_t FRowBytes = 0;
   int FRowsPerStrip = 1;
   int FStrips = 1;
-  static thread_local std::vector<uint8_t> FTrial;
 };
-
-thread_local std::vector<uint8_t> TPngEncoder::FTrial;
 }  // namespace
 
 QByteArray EncodePng(const QImage &picture, TPngCompression compression) {

@@ -8,14 +8,14 @@ class QImage;
 // map export. A map at zoom 1 is millions of pixels, so the rows are
 // compressed in strips on every core, joined into one standard PNG stream.
 
-// Fast: a quick compression level, for large pictures (files somewhat larger).
-// Small: the compression of the usual PNG writers (slower, smaller files).
+// Fast: a quick compression, for large pictures (files about a fifth larger).
+// Small: zlib's default level, as the usual PNG writers use (many times slower).
 // Auto: Fast from AutoFastPixels pixels on, Small below.
 enum class TPngCompression { Auto, Fast, Small };
 constexpr qint64 AutoFastPixels = 1'000'000;
 
 // The PNG file of `picture`: 8-bit RGB, or RGBA when the picture has an alpha
-// channel (not premultiplied), not interlaced. Throws std::invalid_argument for
+// channel (not premultiplied), not interlaced, rows unfiltered. Throws std::invalid_argument for
 // a null picture. The bytes depend on the picture and the choice only, not on
 // the number of cores.
 QByteArray EncodePng(const QImage &picture, TPngCompression compression = TPngCompression::Auto);
