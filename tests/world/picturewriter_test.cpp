@@ -46,7 +46,7 @@ QByteArray Rgba(const QImage &picture) {
   return out;
 }
 
-QByteArray Run(const QString &program, const QStringList &args, QByteArray *err = nullptr) {
+QByteArray RunDecoder(const QString &program, const QStringList &args, QByteArray *err = nullptr) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -64,6 +64,8 @@ struct PngCase {
   TPngCompression compression;
   int minIdat;  // strips (one IDAT chunk each) plus the checksum's chunk
 };
+
+void PrintTo(const PngCase &c, std::ostream *os) { *os << c.name; }
 
 class PictureWriterCases : public ::testing::TestWithParam<PngCase> {};
 
@@ -87,28 +89,33 @@ TEST_P(PictureWriterCases, DecodesToExactlyThePixelsPainted) {
   const QString python = QStandardPaths::findExecutable("python3");
   ASSERT_FALSE(python.isEmpty()) << "python3 (scripts/deps.sh) is needed";
   QByteArray err;
-  const QByteArray decoded = Run(python, {QStringLiteral(ZQ7_SOURCE_DIR "/tests/world/pngdecode.py"), path}, &err);
+  const QByteArray decoded = RunDecoder(python, {QStringLiteral(ZQ7_SOURCE_DIR "/tests/world/pngdecode.py"), path}, &err);
   EXPECT_TRUE(decoded == Rgba(picture)) << "our own decoder reads other pixels";
   EXPECT_GE(err.trimmed().mid(5).toInt(), c.minIdat) << err.toStdString();
 
+  // Debian's ImageMagick refuses sides over 16384 pixels.
+  if (c.width > 16384 || c.height > 16384) return;
   const QString convert = QStandardPaths::findExecutable("convert");
   ASSERT_FALSE(convert.isEmpty()) << "ImageMagick (scripts/deps.sh) is needed";
-  const QByteArray magick = Run(convert, {path, "-depth", "8", "rgba:-"});
+  const QByteArray magick = RunDecoder(convert, {path, "-depth", "8", "rgba:-"});
   EXPECT_TRUE(magick == Rgba(picture)) << "ImageMagick reads other pixels";
 }
 
 // 512 K of rows make a strip: 700 x 800 RGB is 4 strips, 500 x 700 RGBA 3, one
 // column of 300000 pixels 3 (rows of 4 bytes), one row a single strip.
+// ImageMagick reads the pictures whose sides are 16384 pixels at most.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PictureWriterCases,
     ::testing::Values(PngCase{"SeveralStripsFast", 700, 800, false, TPngCompression::Fast, 5},
                       PngCase{"SeveralStripsSmall", 700, 800, false, TPngCompression::Small, 5},
                       PngCase{"SeveralStripsAlpha", 500, 700, true, TPngCompression::Fast, 4},
                       PngCase{"SeveralStripsAlphaSmall", 500, 700, true, TPngCompression::Small, 4},
-                      PngCase{"OneColumn", 1, 300000, false, TPngCompression::Fast, 4},
-                      PngCase{"OneColumnAlphaSmall", 1, 300000, true, TPngCompression::Small, 4},
-                      PngCase{"OneRow", 50000, 1, false, TPngCompression::Fast, 2},
-                      PngCase{"OneRowAlphaSmall", 50000, 1, true, TPngCompression::Small, 2},
+                      PngCase{"OneColumn", 1, 16000, false, TPngCompression::Fast, 2},
+                      PngCase{"OneColumnAlphaSmall", 1, 16000, true, TPngCompression::Small, 2},
+                      PngCase{"OneColumnSeveralStrips", 1, 300000, false, TPngCompression::Fast, 4},
+                      PngCase{"OneColumnSeveralStripsSmall", 1, 300000, true, TPngCompression::Small, 4},
+                      PngCase{"OneRow", 16000, 1, false, TPngCompression::Fast, 2},
+                      PngCase{"OneRowAlphaSmall", 16000, 1, true, TPngCompression::Small, 2},
                       PngCase{"OnePixel", 1, 1, false, TPngCompression::Auto, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
