@@ -17,8 +17,8 @@
 #include "platform/savefile.h"
 
 namespace {
-// Filtered rows per strip: enough that joining strips costs nothing that
-// shows, small enough that a large picture keeps every core busy.
+// Bytes of rows per strip: enough that joining strips costs nothing that
+// shows, few enough that a large picture keeps every core busy.
 constexpr size_t StripBytes = size_t(512) << 10;
 constexpr size_t Window = 32768;  // deflate's reach back
 
@@ -223,8 +223,12 @@ private:
 }  // namespace
 
 QByteArray EncodePng(const QImage &picture, TPngCompression compression) {
+  const std::vector<QByteArray> pieces = TPngEncoder(picture, compression).Pieces();
+  qsizetype size = 0;
+  for (const QByteArray &piece : pieces) size += piece.size();
   QByteArray out;
-  for (const QByteArray &piece : TPngEncoder(picture, compression).Pieces()) out.append(piece);
+  out.reserve(size);
+  for (const QByteArray &piece : pieces) out.append(piece);
   return out;
 }
 
@@ -235,6 +239,8 @@ void WritePicturePng(const QImage &picture, const QString &path, TPngCompression
     pieces = TPngEncoder(picture, compression).Pieces();
   } catch (const std::bad_alloc &) {
     throw EFileError(FileErrorText(QStringLiteral("Not enough memory to write the picture"), path));
+  } catch (const std::exception &) {
+    throw EFileError(FileErrorText(QStringLiteral("Cannot compress the picture"), path));
   }
   TAtomicFile file(path);
   for (const QByteArray &piece : pieces) file.Write(piece.constData(), size_t(piece.size()));

@@ -15,12 +15,12 @@ enum class TPngCompression { Auto, Fast, Small };
 constexpr qint64 AutoFastPixels = 1'000'000;
 
 // The PNG file of `picture`: 8-bit RGB, or RGBA when the picture has an alpha
-// channel (not premultiplied), not interlaced, rows unfiltered. Throws std::invalid_argument for
-// a null picture. The bytes depend on the picture and the choice only, not on
-// the number of cores.
+// channel (not premultiplied), not interlaced, rows unfiltered. A null picture
+// throws std::invalid_argument. The strips follow from the picture's size, so
+// the bytes do not depend on the number of cores.
 QByteArray EncodePng(const QImage &picture, TPngCompression compression = TPngCompression::Auto);
 
 // EncodePng written to `path`, which is replaced atomically: when anything
-// fails the file is as it was (or still absent). Throws EFileError naming the
-// file.
+// fails the file is as it was (or still absent). Every error is an EFileError
+// (platform/savefile.h) whose message names the file, to be shown as it stands.
 void WritePicturePng(const QImage &picture, const QString &path, TPngCompression compression = TPngCompression::Auto);
