@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -61,6 +62,24 @@ public:
   // The file in pieces, in order: signature and header, one IDAT chunk per
   // strip, the stream's checksum and the end.
   std::vector<QByteArray> Pieces() {
+    FFiltered = false;
+    std::vector<QByteArray> pieces = Encode();
+    if (FFast) return pieces;
+    // Map pictures come out smallest unfiltered; other pictures (gradients,
+    // photographs) with the usual writers' row filters: the smaller file wins.
+    FFiltered = true;
+    std::vector<QByteArray> filtered = Encode();
+    return Size(filtered) < Size(pieces) ? filtered : pieces;
+  }
+
+private:
+  static qsizetype Size(const std::vector<QByteArray> &pieces) {
+    qsizetype n = 0;
+    for (const QByteArray &p : pieces) n += p.size();
+    return n;
+  }
+
+  std::vector<QByteArray> Encode() {
     const size_t strips = size_t(FStrips);
     std::vector<QByteArray> idat(strips);
     std::vector<uLong> adler(strips);
@@ -104,26 +123,66 @@ public:
     return pieces;
   }
 
-private:
-  // Rows first..last-1 as the stream holds them: each a filter byte, then
-  // R, G, B (and A) per pixel. Map pictures are flat patches of few colours,
-  // which deflate finds as repeats as they are; every filter of the format
-  // made them larger, so rows go unfiltered.
+  // The bytes of row y: R, G, B (and A) per pixel.
+  void RawRow(int y, uint8_t *o) const {
+    const QRgb *p = reinterpret_cast<const QRgb *>(FImage.constScanLine(y));
+    const int w = FImage.width();
+    if (FAlpha) {
+      for (int x = 0; x < w; ++x, o += 4)
+        o[0] = uint8_t(qRed(p[x])), o[1] = uint8_t(qGreen(p[x])), o[2] = uint8_t(qBlue(p[x])),
+        o[3] = uint8_t(qAlpha(p[x]));
+    } else {
+      for (int x = 0; x < w; ++x, o += 3)
+        o[0] = uint8_t(qRed(p[x])), o[1] = uint8_t(qGreen(p[x])), o[2] = uint8_t(qBlue(p[x]));
+    }
+  }
+
+  // The usual writers' filter choice for one row: of the five filters, the
+  // one whose bytes, read as signed, sum to the least. `out` gets the filter
+  // byte and the filtered row; `prior` is the row above (zeros for the first).
+  void FilterRow(const uint8_t *prior, const uint8_t *row, uint8_t *out, std::vector<uint8_t> &trial) const {
+    const size_t n = FRowBytes, bpp = size_t(FChannels);
+    trial.resize(n + 1);
+    uint64_t best = UINT64_MAX;
+    for (int f = 0; f < 5; ++f) {
+      uint64_t sum = 0;
+      trial[0] = uint8_t(f);
+      for (size_t i = 0; i < n; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+        int pred = 0;
+        if (f == 1) pred = a;
+        else if (f == 2) pred = b;
+        else if (f == 3) pred = (a + b) >> 1;
+        else if (f == 4) {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        }
+        const uint8_t v = uint8_t(row[i] - pred);
+        trial[1 + i] = v;
+        sum += v < 128 ? v : 256 - v;
+      }
+      if (sum < best) {
+        best = sum;
+        std::copy(trial.begin(), trial.end(), out);
+      }
+    }
+  }
+
+  // Rows first..last-1 as the stream holds them: each a filter byte, then the
+  // row. Map pictures are flat patches of few colours, which deflate finds as
+  // repeats as they are; unfiltered they come out smallest.
   std::vector<uint8_t> Rows(int first, int last) const {
     std::vector<uint8_t> out(size_t(last - first) * (FRowBytes + 1));
-    uint8_t *o = out.data();
-    const int w = FImage.width();
+    if (!FFiltered) {
+      for (int y = first; y < last; ++y) RawRow(y, out.data() + size_t(y - first) * (FRowBytes + 1) + 1);
+      return out;
+    }
+    std::vector<uint8_t> prior(FRowBytes, 0), row(FRowBytes), trial;
+    if (first > 0) RawRow(first - 1, prior.data());
     for (int y = first; y < last; ++y) {
-      const QRgb *p = reinterpret_cast<const QRgb *>(FImage.constScanLine(y));
-      *o++ = 0;
-      if (FAlpha) {
-        for (int x = 0; x < w; ++x, o += 4)
-          o[0] = uint8_t(qRed(p[x])), o[1] = uint8_t(qGreen(p[x])), o[2] = uint8_t(qBlue(p[x])),
-          o[3] = uint8_t(qAlpha(p[x]));
-      } else {
-        for (int x = 0; x < w; ++x, o += 3)
-          o[0] = uint8_t(qRed(p[x])), o[1] = uint8_t(qGreen(p[x])), o[2] = uint8_t(qBlue(p[x]));
-      }
+      RawRow(y, row.data());
+      FilterRow(prior.data(), row.data(), out.data() + size_t(y - first) * (FRowBytes + 1), trial);
+      std::swap(prior, row);
     }
     return out;
   }
@@ -215,6 +274,7 @@ private:
   QImage FImage;
   bool FAlpha = false;
   bool FFast = true;
+  bool FFiltered = false;  // rows with the usual writers' filters, else unfiltered
   int FChannels = 3;
   size_t FRowBytes = 0;
   int FRowsPerStrip = 1;

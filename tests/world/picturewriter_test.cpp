@@ -37,6 +37,15 @@ QImage MapLikePicture(int w, int h, bool alpha) {
   return img;
 }
 
+// Smooth shades, which the row filters make smaller than they are.
+QImage GradientPicture(int w, int h, bool alpha) {
+  QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgba((x * 255) / w, (y * 255) / h, ((x + y) * 127) / (w + h), alpha ? 255 - (x * 200) / w : 255));
+  return img;
+}
+
 // The picture's pixels as RGBA bytes, row after row.
 QByteArray Rgba(const QImage &picture) {
   const QImage img = picture.convertToFormat(QImage::Format_RGBA8888);
@@ -63,6 +72,8 @@ struct PngCase {
   bool alpha;
   TPngCompression compression;
   int minIdat;  // strips (one IDAT chunk each) plus the checksum's chunk
+  const char *filters = nullptr;  // the row filters used, when the case decides them
+  bool gradient = false;
 };
 
 void PrintTo(const PngCase &c, std::ostream *os) { *os << c.name; }
@@ -75,7 +86,8 @@ TEST_P(PictureWriterCases, DecodesToExactlyThePixelsPainted) {
   const PngCase c = GetParam();
   QTemporaryDir dir;
   const QString path = dir.filePath("p.png");
-  const QImage picture = MapLikePicture(c.width, c.height, c.alpha);
+  const QImage picture =
+      c.gradient ? GradientPicture(c.width, c.height, c.alpha) : MapLikePicture(c.width, c.height, c.alpha);
   WritePicturePng(picture, path, c.compression);
 
   QImageReader reader(path);
@@ -91,7 +103,10 @@ TEST_P(PictureWriterCases, DecodesToExactlyThePixelsPainted) {
   QByteArray err;
   const QByteArray decoded = RunDecoder(python, {QStringLiteral(ZQ7_SOURCE_DIR "/tests/world/pngdecode.py"), path}, &err);
   EXPECT_TRUE(decoded == Rgba(picture)) << "our own decoder reads other pixels";
-  EXPECT_GE(err.trimmed().mid(5).toInt(), c.minIdat) << err.toStdString();
+  const QList<QByteArray> report = err.trimmed().split(' ');  // IDAT n FILTERS f
+  ASSERT_EQ(report.size(), 4) << err.toStdString();
+  EXPECT_GE(report[1].toInt(), c.minIdat) << err.toStdString();
+  if (c.filters) EXPECT_EQ(report[3], QByteArray(c.filters));
 
   // Debian's ImageMagick refuses sides over 16384 pixels.
   if (c.width > 16384 || c.height > 16384) return;
@@ -106,7 +121,9 @@ TEST_P(PictureWriterCases, DecodesToExactlyThePixelsPainted) {
 // ImageMagick reads the pictures whose sides are 16384 pixels at most.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PictureWriterCases,
-    ::testing::Values(PngCase{"SeveralStripsFast", 700, 800, false, TPngCompression::Fast, 5},
+    ::testing::Values(PngCase{"SeveralStripsFast", 700, 800, false, TPngCompression::Fast, 5, "0"},
+                      PngCase{"SeveralStripsFilteredSmall", 700, 800, false, TPngCompression::Small, 5, nullptr, true},
+                      PngCase{"SeveralStripsFilteredAlpha", 500, 700, true, TPngCompression::Small, 4, nullptr, true},
                       PngCase{"SeveralStripsSmall", 700, 800, false, TPngCompression::Small, 5},
                       PngCase{"SeveralStripsAlpha", 500, 700, true, TPngCompression::Fast, 4},
                       PngCase{"SeveralStripsAlphaSmall", 500, 700, true, TPngCompression::Small, 4},
@@ -118,6 +135,30 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{"OneRowAlphaSmall", 16000, 1, true, TPngCompression::Small, 2},
                       PngCase{"OnePixel", 1, 1, false, TPngCompression::Auto, 2}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Small keeps the smaller of the unfiltered and the filtered file: a map
+// picture unfiltered, smooth shades filtered.
+TEST(PictureWriter, SmallChoosesFiltersByTheSizeTheyGive) {
+  struct Case {
+    QImage picture;
+    bool filtered;
+  };
+  for (const Case &c : {Case{MapLikePicture(300, 200, false), false}, Case{GradientPicture(300, 200, false), true}}) {
+    const QByteArray small = EncodePng(c.picture, TPngCompression::Small);
+    EXPECT_LE(small.size(), EncodePng(c.picture, TPngCompression::Fast).size());
+    const QImage back = QImage::fromData(small, "png");
+    EXPECT_EQ(Rgba(back), Rgba(c.picture));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("s.png"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(small);
+    f.close();
+    QByteArray err;
+    RunDecoder(QStandardPaths::findExecutable("python3"),
+               {QStringLiteral(ZQ7_SOURCE_DIR "/tests/world/pngdecode.py"), f.fileName()}, &err);
+    EXPECT_EQ(!err.trimmed().endsWith("FILTERS 0"), c.filtered) << err.toStdString();
+  }
+}
 
 TEST(PictureWriter, AutoIsFastForLargePicturesAndSmallBelow) {
   const QImage large = MapLikePicture(1000, 1000, false), small = MapLikePicture(999, 1000, false);

@@ -3,7 +3,7 @@
 checks every chunk's CRC, the chunk order, the one zlib stream (its header,
 checksum and end, nothing after it) and each row's filter, and writes the
 pixels to stdout as 8-bit RGBA rows (alpha 255 for RGB files). Prints the
-number of IDAT chunks on stderr. Exit status 1 with a reason otherwise."""
+number of IDAT chunks and the filter types used on stderr. Exit status 1 with a reason otherwise."""
 import struct
 import sys
 import zlib
@@ -52,8 +52,10 @@ def main(path):
         fail("%d bytes of rows instead of %d" % (len(raw), (stride + 1) * height))
     out = bytearray()
     prior = bytearray(stride)
+    used = set()
     for y in range(height):
         f = raw[y * (stride + 1)]
+        used.add(f)
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         if f == 1:
             for i in range(bpp, stride):
@@ -82,7 +84,7 @@ def main(path):
             rgba[3::4] = b"\xff" * width
             out += rgba
         prior = row
-    sys.stderr.write("IDAT %d\n" % count)
+    sys.stderr.write("IDAT %d FILTERS %s\n" % (count, "".join(str(f) for f in sorted(used))))
     sys.stdout.buffer.write(out)
 
 
