@@ -4,7 +4,8 @@
 // their files plainly; the whole project's load, as render did before, for
 // comparison), painting (against filling the picture's bytes) and writing the
 // PNG (fast and small, and Qt's own writer, against writing the file's bytes
-// plainly and durably).
+// plainly and durably). Time is the wall clock; CPU is the whole process's,
+// every thread's together.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -183,19 +184,19 @@ void BM_Render(benchmark::State &state) {
 }
 }  // namespace
 
-BENCHMARK(BM_LoadOneMap)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadWholeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainReadLoadFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Paint)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WriteFast)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WriteSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WriteQtPng)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainWriteDurable)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_EncodeFast)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_EncodeSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadOneMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LoadWholeProject)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainReadLoadFiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Paint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WriteFast)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WriteSmall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WriteQtPng)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PlainWriteDurable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_EncodeFast)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+BENCHMARK(BM_EncodeSmall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -63,13 +63,17 @@ public:
   // strip, the stream's checksum and the end.
   std::vector<QByteArray> Pieces() {
     FFiltered = false;
-    std::vector<QByteArray> pieces = Encode();
-    if (FFast) return pieces;
+    if (FFast) return Encode();
     // Map pictures come out smallest unfiltered; other pictures (gradients,
-    // photographs) with the usual writers' row filters: the smaller file wins.
+    // photographs) with the usual writers' row filters. Which one is told by
+    // the fast compression of both, at a small part of the slow one's cost.
+    FFast = true;
+    const qsizetype unfiltered = Size(Encode());
     FFiltered = true;
-    std::vector<QByteArray> filtered = Encode();
-    return Size(filtered) < Size(pieces) ? filtered : pieces;
+    const qsizetype filtered = Size(Encode());
+    FFast = false;
+    FFiltered = filtered < unfiltered;
+    return Encode();
   }
 
 private:

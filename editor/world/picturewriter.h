@@ -10,7 +10,8 @@ class QImage;
 
 // Fast: a quick compression, for large pictures (map pictures about a fifth
 // larger than Small). Small: zlib's default level, rows unfiltered or with the
-// usual writers' filters, whichever file is smaller (many times slower).
+// usual writers' filters, whichever the fast compression finds smaller (many
+// times slower).
 // Auto: Fast from AutoFastPixels pixels on, Small below.
 enum class TPngCompression { Auto, Fast, Small };
 constexpr qint64 AutoFastPixels = 1'000'000;

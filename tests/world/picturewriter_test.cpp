@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{"OnePixel", 1, 1, false, TPngCompression::Auto, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Small keeps the smaller of the unfiltered and the filtered file: a map
+// Small writes rows unfiltered or filtered, whichever is smaller: a map
 // picture unfiltered, smooth shades filtered.
 TEST(PictureWriter, SmallChoosesFiltersByTheSizeTheyGive) {
   struct Case {
