@@ -241,7 +241,8 @@ private:
     z.gzip_flag = IGZIP_DEFLATE;
     z.flush = SYNC_FLUSH;
     z.end_of_stream = last ? 1 : 0;
-    if (dict > 0 && isal_deflate_set_dict(&z, in, uint32_t(dict)) != COMP_OK) throw std::runtime_error("deflate failed");
+    if (dict > 0 && isal_deflate_set_dict(&z, in, uint32_t(dict)) != COMP_OK)
+      throw std::runtime_error("deflate failed");
     z.next_in = in + dict;
     z.avail_in = uint32_t(size);
     for (;;) {

@@ -42,7 +42,8 @@ QImage GradientPicture(int w, int h, bool alpha) {
   QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      img.setPixel(x, y, qRgba((x * 255) / w, (y * 255) / h, ((x + y) * 127) / (w + h), alpha ? 255 - (x * 200) / w : 255));
+      img.setPixel(x, y,
+                   qRgba((x * 255) / w, (y * 255) / h, ((x + y) * 127) / (w + h), alpha ? 255 - (x * 200) / w : 255));
   return img;
 }
 
@@ -101,7 +102,8 @@ TEST_P(PictureWriterCases, DecodesToExactlyThePixelsPainted) {
   const QString python = QStandardPaths::findExecutable("python3");
   ASSERT_FALSE(python.isEmpty()) << "python3 (scripts/deps.sh) is needed";
   QByteArray err;
-  const QByteArray decoded = RunDecoder(python, {QStringLiteral(ZQ7_SOURCE_DIR "/tests/world/pngdecode.py"), path}, &err);
+  const QByteArray decoded =
+      RunDecoder(python, {QStringLiteral(ZQ7_SOURCE_DIR "/tests/world/pngdecode.py"), path}, &err);
   EXPECT_TRUE(decoded == Rgba(picture)) << "our own decoder reads other pixels";
   const QList<QByteArray> report = err.trimmed().split(' ');  // IDAT n FILTERS f
   ASSERT_EQ(report.size(), 4) << err.toStdString();

@@ -78,7 +78,8 @@ int runRender(const ToolArgs &args) {
 }
 
 ToolCommandRegistrar reg{ToolCommand{"render",
-                                     "render GAME PROJECT MAP OUT.png [--kind K] [--zoom Z] [--direct] [--no-floors] [--compression fast|small]",
+                                     "render GAME PROJECT MAP OUT.png [--kind K] [--zoom Z] [--direct] [--no-floors]"
+                                     " [--compression fast|small]",
                                      "paints a map as the editor's map view does and writes a PNG",
                                      {"--kind", "--zoom", "--compression"},
                                      {"--direct", "--no-floors"},
