@@ -17,6 +17,7 @@
 // Each has a single owner all the same. ValList (the value definitions, ShareDir()
 // + "zq7game.def") is declared with its class in defs/valuedefs.h.
 
+class TMap;
 class TMapList;   // the maps: a TListedList of TMap
 class TNPCsList;  // the placed NPCs of "defined.npcs"
 
@@ -51,6 +52,12 @@ void LoadGameLibrary(const QString &folder);
 void LoadGameLibrary(const QString &folder, const QString &defFile);
 void LoadProjectDefs(const QString &folder);
 void ScanMaps(const QString &folder);
+// Instead of ScanMaps, for a caller that needs one map (zq7tool render): reads
+// only the map a whole load would find by `name` (a-z case ignored, the first
+// in the maps list's order) from `folder`; no other map file and no placed NPCs
+// are read. Maps := a list of that map alone; nullptr, with Maps empty, when
+// no map file has that name. Read errors are thrown as ScanMaps throws them.
+TMap *LoadOneMap(const QString &folder, const std::string &name);
 
 // Save steps of the save command: libraries (project elements only), names,
 // game parameters and user colours; then every map and "defined.npcs". Each file

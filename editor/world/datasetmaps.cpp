@@ -14,6 +14,8 @@
 #include "defs/startupglobals.h"
 #include "platform/atomicfile.h"
 #include "platform/helperthreads.h"
+#include "platform/textcodec.h"
+#include "platform/textutil.h"
 #include "tmap.h"
 #include "tplaced.h"
 
@@ -108,13 +110,9 @@ bool WriteMapFiles(const QString &folder, int threads) {
   }
   return true;
 }
-}  // namespace
 
-void ScanMaps(const QString &folder) {
-  Maps = std::make_shared<TMapList>();
-  // Every placed item and monster, and every name table, looks its element up by name.
-  TNameLookup walls(Walls.get()), floors(Floors.get()), ceilings(Ceilings.get()), objects(Objects.get()),
-      items(ItemDefs.get()), monsters(MonsterDefs.get());
+// The map files of `folder`, in the order they are read.
+QStringList MapFiles(const QString &folder) {
   QDir dir(folder);
   const QStringList names =
       dir.exists() ? dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name) : QStringList();
@@ -124,6 +122,16 @@ void ScanMaps(const QString &folder) {
     const int dot = name.lastIndexOf('.');
     if (dot >= 0 && name.mid(dot).toUpper() == QLatin1String(".MAP")) files << folder + name;
   }
+  return files;
+}
+}  // namespace
+
+void ScanMaps(const QString &folder) {
+  Maps = std::make_shared<TMapList>();
+  // Every placed item and monster, and every name table, looks its element up by name.
+  TNameLookup walls(Walls.get()), floors(Floors.get()), ceilings(Ceilings.get()), objects(Objects.get()),
+      items(ItemDefs.get()), monsters(MonsterDefs.get());
+  const QStringList files = MapFiles(folder);
 
   // Maps are independent of each other once the libraries are loaded: read
   // them on every core. The main thread then takes them in file order, reading
@@ -165,6 +173,29 @@ void ScanMaps(const QString &folder) {
   PlacedNPCs = CreateFromFile<TNPCsList>(folder + "defined.npcs", true);
   KindLists[6] = Maps.get();
   Maps->SortByName();
+}
+
+TMap *LoadOneMap(const QString &folder, const std::string &name) {
+  Maps = std::make_shared<TMapList>();
+  KindLists[6] = Maps.get();
+  // The map a whole load would find: names as the maps take them from their
+  // files, in the list's order (a stable sort of the listing by bytes), then
+  // the first whose name matches.
+  const QStringList files = MapFiles(folder);
+  std::vector<std::pair<std::string, QString>> named;
+  for (const QString &file : files) {
+    const std::string bytes = FileNameToBytes(file.section('/', -1));
+    named.emplace_back(bytes.substr(0, bytes.size() - 4), file);
+  }
+  std::stable_sort(named.begin(), named.end(),
+                   [](const auto &a, const auto &b) { return CompareStr(a.first, b.first) < 0; });
+  const auto found =
+      std::find_if(named.begin(), named.end(), [&](const auto &n) { return SameText(n.first, name); });
+  if (found == named.end()) return nullptr;
+  TNameLookup items(ItemDefs.get()), monsters(MonsterDefs.get());
+  auto map = std::make_unique<TMap>(Maps.get());
+  map->LoadFromFile(found->second);
+  return static_cast<TMap *>(Maps->Add(std::move(map)));
 }
 
 void SaveMaps(const QString &folder) {

@@ -405,6 +405,43 @@ TEST_F(MapFile, AFolderOfMapsStopsAtTheFirstDamagedMapInFileOrder) {
   EXPECT_EQ(Maps->Map(1)->Name, "b2");
 }
 
+// One map alone: the one a whole load would find by that name (a-z case
+// ignored, the first in byte order), and no other map file is read: neither
+// the damaged one nor one naming a missing wall asks or fails.
+TEST_F(MapFile, OneMapIsReadAloneAsTheWholeLoadWouldFindIt) {
+  Fill(*Walls, {"Stone", "Brick"});
+  Fill(*ItemDefs, {"Key"});
+  const QString folder = Dir.path() + "/maps/";
+  QDir().mkpath(folder);
+  WriteOneWallMap(folder, "b2", "Stone");
+  WriteOneWallMap(folder, "B2", "Brick");  // before b2 in byte order
+  WriteOneWallMap(folder, "b4", "Gone");
+  WriteAllBytes(folder + "b3.map", Bytes("[02][00][00][00][00][00][09][00][09][00][00]"));
+  WriteAllBytes(folder + "b2.mapx", "not a map");
+
+  TMap *map = LoadOneMap(folder, "b2");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Name, "B2");
+  EXPECT_EQ(map->Cell(0, 0).Wall[0], 2);
+  ASSERT_EQ(map->Items->Count(), 1);
+  EXPECT_EQ(map->Items->Item(0)->Name, "Key");
+  ASSERT_EQ(Maps->Count(), 1);
+  EXPECT_EQ(Maps->Map(0), map);
+  ASSERT_EQ(KindLists[6].NameCount(), 1);  // the maps list offers the map's name
+  EXPECT_EQ(KindLists[6].NameAt(0), "B2");
+  EXPECT_TRUE(Asked.empty());
+
+  EXPECT_EQ(LoadOneMap(folder, "b2.mapx"), nullptr);
+  EXPECT_EQ(LoadOneMap(folder, "nowhere"), nullptr);
+  EXPECT_EQ(Maps->Count(), 0);
+  try {
+    LoadOneMap(folder, "B3");
+    FAIL() << "the damaged map itself must fail";
+  } catch (const EFileError &e) {
+    EXPECT_NE(QString::fromStdString(e.what()).indexOf("b3.map"), -1) << e.what();
+  }
+}
+
 namespace {
 std::string FileBytes(const QString &path) {
   QFile f(path);

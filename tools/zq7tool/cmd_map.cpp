@@ -11,13 +11,17 @@
 #include "platform/textcodec.h"
 #include "toolproject.h"
 
-void LoadToolProject(const ToolArgs &args) {
+void LoadToolProjectDefs(const ToolArgs &args) {
   SetReplacementQuestion([](const std::string &kind, const std::string &name, TLoadSaveList &) {
     ToolErr(QString::fromLatin1("missing %1 \"%2\": removed (no replacement)")
                 .arg(QString::fromStdString(kind), ToDisplay(name)));
     return -1;
   });
   ToolLoadLibraries(args, args.positional.at(0), args.positional.at(1));
+}
+
+void LoadToolProject(const ToolArgs &args) {
+  LoadToolProjectDefs(args);
   try {
     ScanMaps(ProjectDir + "maps/");
   } catch (const std::exception &e) {

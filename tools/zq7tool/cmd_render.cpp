@@ -1,14 +1,14 @@
 // zq7tool render GAME PROJECT MAP OUT.png: one map painted as the editor's map
-// view paints it, written as a PNG.
+// view paints it, written as a PNG. Only that map's file is read.
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <exception>
 
 #include "cmd_map.h"
 #include "defs/startupglobals.h"
 #include "editor/world/dataset.h"
+#include "editor/world/picturewriter.h"
 #include "editor/world/tmap.h"
 #include "editor/world/tmapevents.h"
 #include "platform/textcodec.h"
@@ -23,17 +23,31 @@ int NumberOption(const ToolArgs &args, const QString &name, int def, int low, in
   return v;
 }
 
+TPngCompression CompressionOption(const ToolArgs &args) {
+  if (!args.has("--compression")) return TPngCompression::Auto;
+  const QString v = args.value("--compression").trimmed();
+  if (v == QLatin1String("fast")) return TPngCompression::Fast;
+  if (v == QLatin1String("small")) return TPngCompression::Small;
+  throw ToolUsageError{"--compression must be fast or small"};
+}
+
 int runRender(const ToolArgs &args) {
   // Arguments are checked before anything is read.
   const int kind = NumberOption(args, "--kind", 0, 0, 8);
   const int zoom = NumberOption(args, "--zoom", 3, 1, 6);
+  const TPngCompression compression = CompressionOption(args);
   const QString out = args.positional.at(3);
-  LoadToolProject(args);
-  const std::string wanted = FromDisplay(args.positional.at(2));
-  const int index = Maps ? Maps->IndexOfName(wanted) : -1;
-  if (index < 0)
+  LoadToolProjectDefs(args);
+  // Only the map drawn is read: a project holds many maps of half a megabyte.
+  const TMap *found = nullptr;
+  try {
+    found = LoadOneMap(ProjectDir + "maps/", FromDisplay(args.positional.at(2)));
+  } catch (const std::exception &e) {
+    throw ToolFailure{QString::fromLocal8Bit(e.what())};
+  }
+  if (!found)
     throw ToolFailure{"no map named \"" + args.positional.at(2) + "\" in " + QDir::toNativeSeparators(ProjectDir + "maps/")};
-  const TMap &map = *Maps->Map(index);
+  const TMap &map = *found;
 
   // As the editor does after loading and after every zoom change: the cached
   // renderings at the new zoom, made before direct drawing is switched on.
@@ -55,17 +69,19 @@ int runRender(const ToolArgs &args) {
     else map.PaintCached(p, kind, all, args.has("--no-floors"));
   }
 
-  QSaveFile file(out);
-  QImageWriter writer(&file, "png");
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
-    throw ToolFailure{"cannot write " + QDir::toNativeSeparators(out)};
+  try {
+    WritePicturePng(picture, out, compression);
+  } catch (const std::exception &e) {
+    throw ToolFailure{QString::fromLocal8Bit(e.what())};
+  }
   return 0;
 }
 
 ToolCommandRegistrar reg{ToolCommand{"render",
-                                     "render GAME PROJECT MAP OUT.png [--kind K] [--zoom Z] [--direct] [--no-floors]",
+                                     "render GAME PROJECT MAP OUT.png [--kind K] [--zoom Z] [--direct] [--no-floors]"
+                                     " [--compression fast|small]",
                                      "paints a map as the editor's map view does and writes a PNG",
-                                     {"--kind", "--zoom"},
+                                     {"--kind", "--zoom", "--compression"},
                                      {"--direct", "--no-floors"},
                                      4,
                                      4,
