@@ -18,6 +18,7 @@
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
 #include "world/mappalette.h"
+#include "world/picturewriter.h"
 #include "world/tmap.h"
 
 QSize TForm1::CanvasSize() const {
@@ -197,8 +198,5 @@ void TForm1::ExportMapPng() {
     if (DirectDraw) FMap->PaintDirect(p, EditKind, all, NoFloors);
     else FMap->PaintCached(p, EditKind, all, NoFloors);
   }
-  QSaveFile file(path);
-  QImageWriter writer(&file, "png");
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
-    throw std::runtime_error(("Cannot write " + QDir::toNativeSeparators(path)).toStdString());
+  WritePicturePng(picture, path);
 }

@@ -81,13 +81,10 @@ void TForm1::ShowStatus(const QString &text) {
   if (frmLogo) frmLogo->ShowStatus(text);
 }
 
-// The help pages' folder: as given, or beside the program when a relative
-// folder is not found from the current one (a start from the desktop).
-static QString HelpFolder(const QString &docDir) {
-  if (QDir::isAbsolutePath(docDir) || QFileInfo(docDir).isDir()) return docDir;
-  const QString beside = ProgramDir() + docDir;
-  return QFileInfo(beside).isDir() ? beside : docDir;
-}
+// The help pages' folder: as given, or found beside the program (or in the
+// installed data) when a relative folder is not found from the current one,
+// as in a start from the desktop.
+static QString HelpFolder(const QString &docDir) { return ResolveDataPath(docDir); }
 
 void TForm1::ContinueLoading() {
   // 5.
@@ -142,8 +139,7 @@ void TForm1::ContinueLoading() {
     if (!frmCodeEdit) return;
     frmCodeEdit->DockInto(Panel11);
     // The completion list floats over the map view and the code alike.
-    frmCodeEdit->Panel2->setParent(Panel9);
-    frmCodeEdit->Panel2->hide();
+    frmCodeEdit->MoveCompletionInto(Panel9);
     connect(frmCodeEdit->ComboBox2, &QListWidget::itemDoubleClicked, this,
             [this] { Guard([this] { JumpToEventCell(); }); });
     frmCodeEdit->Links.PositionSuffix = [] { return PositionSuffix; };
