@@ -19,6 +19,9 @@ static void printUsage() {
   text +=
       "\nGAME is a game folder (holding data/); PROJECT is a project name (GAME/PROJECT.game/).\n"
       "--def FILE reads the value definitions from FILE instead of the program folder's zq7game.def.\n"
+      "--code-page NAME shows the texts of the data files in that code page (JSON otherwise gives\n"
+      "each byte as the character of the same number); check also reports texts whose bytes are no\n"
+      "characters of it. Names given on the command line are taken in it (default Windows-1252).\n"
       "zq7tool COMMAND --help prints the usage of one command.\n";
   std::fputs(text.c_str(), stdout);
 }
@@ -33,7 +36,7 @@ static int parse(const ToolCommand &cmd, const QStringList &raw, ToolArgs &args)
         name = a.left(eq);
         val = a.mid(eq + 1);
       }
-      if (cmd.valueOptions.contains(name) || name == "--def") {
+      if (cmd.valueOptions.contains(name) || name == "--def" || name == "--code-page") {
         if (eq < 0) {
           if (i + 1 >= raw.size()) throw ToolUsageError{name + " needs a value"};
           val = raw[++i];
@@ -79,6 +82,7 @@ int main(int argc, char **argv) {
   try {
     ToolArgs args;
     parse(*cmd, raw, args);
+    ApplyCodePageOption(args);
     const int rc = cmd->run(args);
     std::fflush(stdout);
     return rc;
