@@ -85,32 +85,38 @@ int TCodePage::Utf8Sequence(const unsigned char *p, size_t n, char32_t &c) {
 }
 
 QString TCodePage::Decode(std::string_view bytes) const {
-  QString out;
-  out.reserve(qsizetype(bytes.size()));
   const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
   const size_t n = bytes.size();
+  // Never more UTF-16 units than bytes: a character beyond U+FFFF takes four bytes.
+  QString out(qsizetype(n), Qt::Uninitialized);
+  char16_t *d = reinterpret_cast<char16_t *>(out.data());
+  size_t o = 0;
   for (size_t i = 0; i < n;) {
-    char32_t c;
-    if (FUtf8) {
-      const int len = Utf8Sequence(p + i, n - i, c);
-      if (len == 0) {
-        c = EscapeBase + p[i];
-        i += 1;
-      } else {
-        i += size_t(len);
-      }
-    } else {
+    if (!FUtf8) {
       const char16_t t = FToChar[p[i]];
-      c = t == Undefined ? EscapeBase + p[i] : t;
-      i += 1;
+      d[o++] = t == Undefined ? char16_t(EscapeBase + p[i]) : t;
+      ++i;
+      continue;
     }
-    if (c > 0xFFFF) {
-      out += QChar(QChar::highSurrogate(c));
-      out += QChar(QChar::lowSurrogate(c));
+    if (p[i] < 0x80) {
+      d[o++] = p[i++];
+      continue;
+    }
+    char32_t c;
+    const int len = Utf8Sequence(p + i, n - i, c);
+    if (len == 0) {
+      d[o++] = char16_t(EscapeBase + p[i]);
+      i += 1;
+    } else if (c > 0xFFFF) {
+      d[o++] = QChar::highSurrogate(c);
+      d[o++] = QChar::lowSurrogate(c);
+      i += size_t(len);
     } else {
-      out += QChar(char16_t(c));
+      d[o++] = char16_t(c);
+      i += size_t(len);
     }
   }
+  out.truncate(qsizetype(o));
   return out;
 }
 
@@ -136,6 +142,10 @@ bool TCodePage::EncodeChar(char32_t c, std::string &out) const {
       out += char(0x80 | ((c >> 6) & 0x3F));
       out += char(0x80 | (c & 0x3F));
     }
+    return true;
+  }
+  if (c < 0x80 && FToChar[c] == c) {
+    out += char(c);
     return true;
   }
   if (c > 0xFFFF) return false;

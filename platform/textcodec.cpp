@@ -67,13 +67,14 @@ bool EncodeTyped(const QString &typed, TextRole role, TextForm form, std::string
       problem = QStringLiteral("A name cannot hold a line break.");
       return;
     }
-    std::string one;
-    if (!page->EncodeChar(c, one)) {
+    const size_t start = out.size();
+    if (!page->EncodeChar(c, out)) {
       problem = QStringLiteral("The %1 cannot be stored: the code page %2 of the game's texts has no such character.")
                     .arg(Quoted(c), page->Name());
       return;
     }
-    if (form == TextForm::Delimited && one.find(char(kTokenEnd)) != std::string::npos) {
+    if (form == TextForm::Delimited && out.find(char(kTokenEnd), start) != std::string::npos) {
+      const std::string one = out.substr(start);
       if (TCodePage::IsEscape(c))
         problem = QStringLiteral("The byte AB cannot be stored here: it ends every text in these data files.");
       else
@@ -81,9 +82,7 @@ bool EncodeTyped(const QString &typed, TextRole role, TextForm form, std::string
                                  "ends every text in these data files.")
                       .arg(Quoted(c), page->Name(),
                            (one.size() == 1 ? QStringLiteral("the byte ") : QStringLiteral("the bytes ")) + HexBytes(one));
-      return;
     }
-    out += one;
   });
   if (!problem.isEmpty()) {
     if (error) *error = problem;
