@@ -3,7 +3,7 @@
 # Runs apt-get only when something is missing; needs root (or sudo) then.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
-      qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libvterm-dev zlib1g-dev libisal-dev python3
+      qt6-base-dev qt6-svg-dev qt6-5compat-dev qt6-image-formats-plugins libvterm-dev zlib1g-dev libisal-dev python3
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       xvfb xauth imagemagick default-jdk-headless fonts-dejavu-core
       desktop-file-utils appstream)

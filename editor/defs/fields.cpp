@@ -167,6 +167,10 @@ struct TDirLister {
   int attributes;
   std::set<QString> visited;  // canonical folders, so a link loop ends
 
+  // A file whose name the code page of the texts cannot hold cannot be named
+  // by a value either: it is not offered.
+  static bool Storable(const QString &name) { return CheckStorableText(name, TextRole::Value, TextForm::Delimited); }
+
   void List(QString path, const std::string &prefix) {
     path.replace('\\', '/');
     if (!path.contains('*')) path = IncludeTrailing(path, QChar('/')) + "*.*";
@@ -178,11 +182,12 @@ struct TDirLister {
 
     for (const DirEntry &e : FindEntries(folder, pattern, attributes)) {
       if (attributes == FileAttr::AnyFile && e.isDir) continue;
+      if (!Storable(e.name)) continue;
       const std::string name = prefix + FileNameToBytes(e.name);
       if (!choices.Contains(name)) choices.Add(name);
     }
     for (const DirEntry &e : FindEntries(folder, QStringLiteral("*.*"), attributes)) {
-      if (!e.isDir) continue;
+      if (!e.isDir || !Storable(e.name)) continue;
       List(folder + e.name + "/" + pattern, prefix + FileNameToBytes(e.name) + "/");
     }
   }

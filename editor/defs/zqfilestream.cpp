@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/savefile.h"
+#include "platform/textcodec.h"
 
 namespace {
 inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r'; }
@@ -237,7 +238,7 @@ void TZQFileStream::WriteDelimited(uint8_t terminator, const std::string &text) 
     std::snprintf(hex, sizeof hex, "%02X", unsigned(terminator));
     throw EFileError(FileErrorText(QStringLiteral("A value holds the byte %1 that ends every token and cannot be saved (\"%2\") in file")
                                        .arg(QLatin1String(hex))
-                                       .arg(QString::fromLatin1(text.substr(0, 40).c_str())),
+                                       .arg(ToDisplay(text.substr(0, 40))),
                                    FFileName));
   }
   WriteBytes(text);

@@ -1,22 +1,26 @@
 #include "tfrmexpandededit.h"
 
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "platform/typedtext.h"
 
 TfrmExpandedEdit::TfrmExpandedEdit(QWidget *parent) : QDialog(parent) {
   setObjectName("frmExpandedEdit");
   setWindowTitle("Expanded edit");
   resize(553, 324);
-  Memo1 = new QPlainTextEdit(this);
+  auto *memo = new TGuardedTextEdit(this);
+  memo->Check = StorableTextCheck(TextRole::Value, [this] { return FForm; });
+  Memo1 = memo;
   Memo1->setObjectName("Memo1");
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(Memo1);
 }
 
-QString TfrmExpandedEdit::Execute(const QString &text) {
+QString TfrmExpandedEdit::Execute(const QString &text, TextForm form) {
+  FForm = form;
   Memo1->setPlainText(text);
   if (const QScreen *s = QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - rect().center());

@@ -1,10 +1,13 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/textcodec.h"
+
 class QPlainTextEdit;
 
 // "Expanded edit": a large memo for a long parameter value. It has no buttons;
-// however it is closed, the memo's text is the result.
+// however it is closed, the memo's text is the result. Text the value's file
+// cannot store is refused where it is typed.
 class TfrmExpandedEdit : public QDialog {
   Q_OBJECT
 public:
@@ -13,5 +16,9 @@ public:
   QPlainTextEdit *Memo1 = nullptr;
 
   // Shows `text` modally and returns the memo's text once the window closes.
-  QString Execute(const QString &text);
+  // `form` is how the file of the edited value stores texts (map values: Counted).
+  QString Execute(const QString &text, TextForm form = TextForm::Delimited);
+
+private:
+  TextForm FForm = TextForm::Delimited;
 };

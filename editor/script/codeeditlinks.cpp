@@ -4,6 +4,7 @@
 #include "editor/script/tfrmparamedit.h"
 #include "editor/startup/editorwindows.h"
 #include "editor/world/dataset.h"
+#include "editor/world/textform.h"
 #include "editor/world/tlisteditem.h"
 
 TCodeEditLinks TCodeEditLinks::Defaults() {
@@ -29,6 +30,7 @@ TCodeEditLinks TCodeEditLinks::Defaults() {
   l.EditList = [](const QString &caption, TParList &list, const std::string &startName) {
     if (frmParamEdit) frmParamEdit->EditList(caption, list, startName, true, false);
   };
+  l.FormOf = StoredTextForm;
   l.PositionSuffix = [] { return std::string(); };
   return l;
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/textcodec.h"
+
 class QWidget;
 class TBasicItem;
 class TParList;
@@ -27,6 +29,8 @@ struct TCodeEditLinks {
   std::function<void(const QString &word)> ShowHelpFor;
   // The parameters editor, modal, on a list; startName may be empty.
   std::function<void(const QString &caption, TParList &list, const std::string &startName)> EditList;
+  // How the file of an element or map stores its texts (what typed code may hold).
+  std::function<TextForm(const TBasicItem *element)> FormOf;
   // The place the main window's properties grid shows ([x,y], [x,y,side] or empty).
   std::function<std::string()> PositionSuffix;
 

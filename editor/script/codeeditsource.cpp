@@ -15,7 +15,7 @@ QString Indentation(const QString &line) {
 }
 }  // namespace
 
-TSourceEdit::TSourceEdit(QWidget *parent) : QPlainTextEdit(parent) {
+TSourceEdit::TSourceEdit(QWidget *parent) : TGuardedTextEdit(parent) {
   setObjectName("MemoEx1");
   FHighlighter = new TZQ7Highlighter(document(), FTokenizer);
   setFont(EditorFont());
@@ -123,7 +123,7 @@ void TSourceEdit::EditorKey(QKeyEvent *e) {
   if (e->text() == QLatin1String("{") && !isReadOnly()) {
     if (OpenBlockRule()) return;
   }
-  QPlainTextEdit::keyPressEvent(e);
+  TGuardedTextEdit::keyPressEvent(e);
 }
 
 void TSourceEdit::paintEvent(QPaintEvent *e) {

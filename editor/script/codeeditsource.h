@@ -3,13 +3,14 @@
 #include <functional>
 
 #include "lang/zq7tokenizer.h"
+#include "platform/typedtext.h"
 #include "zq7highlighter.h"
 
 // The syntax-colouring source editor of the code editor: a plain text edit with
 // the ZQ7Lang highlighter, a monospace font, tab size 2, auto indent and the
 // "{" rule. Undo and redo are the document's; the owner follows
 // undoAvailable/redoAvailable for its buttons.
-class TSourceEdit : public QPlainTextEdit {
+class TSourceEdit : public TGuardedTextEdit {
   Q_OBJECT
 public:
   explicit TSourceEdit(QWidget *parent = nullptr);

@@ -1,6 +1,9 @@
 #include "paramtablemodel.h"
 
+#include <QWidget>
+
 #include "editor/defs/propertiestable.h"
+#include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 
 TParamTableModel::TParamTableModel(TPropertiesTable &table, QObject *parent)
@@ -51,8 +54,13 @@ bool TParamTableModel::setData(const QModelIndex &index, const QVariant &value, 
   if (ToDisplay(old) == text) return true;
   // The grid edits the table's current row only; moving is the dialog's job.
   if (FTable.RecNo() != index.row()) return false;
+  std::string bytes;
+  QString error;
+  if (!EncodeTyped(text, index.column() == ColName ? TextRole::Name : TextRole::Value, StoredForm, bytes, &error)) {
+    DialogService::instance().ShowError(qobject_cast<QWidget *>(QObject::parent()), error);
+    return false;
+  }
   if (!FTable.Editing()) FTable.Edit();
-  const std::string bytes = FromDisplay(text);
   if (index.column() == ColName)
     FTable.SetName(TPropertiesTable::CutToField(bytes, TPropertiesTable::NameSize));
   else

@@ -1,6 +1,8 @@
 #pragma once
 #include <QAbstractTableModel>
 
+#include "platform/textcodec.h"
+
 class TPropertiesTable;
 
 // The parameters editor's grid over its properties table: the table's visible
@@ -23,6 +25,9 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
 
   TPropertiesTable &Table() const { return FTable; }
+  // The form the list's file stores its texts in: typed text it cannot hold is
+  // refused with a message instead of being written into the table.
+  TextForm StoredForm = TextForm::Delimited;
 
 signals:
   // After a reset: the view should select the table's current row again.

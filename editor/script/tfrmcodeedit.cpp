@@ -111,6 +111,7 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   ToolButton4 = MakeButton(ToolBar1, "ToolButton4", CodeEditIcon("toname"), "Convert text to name");
   ToolButton6 = MakeButton(ToolBar1, "ToolButton6", CodeEditIcon("names"), "Names editor");
   MemoEx1 = new TSourceEdit(PanelMemoEx);
+  MemoEx1->Check = StorableTextCheck(TextRole::Value, [this] { return CurrentForm(); });
   memoCol->addWidget(ToolBar1);
   memoCol->addWidget(MemoEx1);
 
@@ -215,11 +216,9 @@ void TfrmCodeEdit::LoadCode(const std::string &code) {
   Panel6->hide();
   FLoadedBytes = code;
   FCrLf = code.find('\n') == std::string::npos || code.find("\r\n") != std::string::npos;
+  // Bytes the code page does not define come back as the same bytes when the
+  // code is stored, so the bytes the designer did not touch stay as they were.
   QString text = ToDisplay(code);
-  // Code that is no valid UTF-8 is shown byte for byte; edited, it is written
-  // back the same way, so the bytes the designer did not touch stay as they were.
-  FLatin1 = std::any_of(code.begin(), code.end(), [](char ch) { return (unsigned char)ch >= 0x80; }) &&
-            text == QString::fromLatin1(code.data(), qsizetype(code.size()));
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   MemoEx1->setPlainText(text);  // also clears the undo and redo history
   // What the document made of the text, so that unedited code is recognised
@@ -234,19 +233,12 @@ void TfrmCodeEdit::LoadCode(const std::string &code) {
 }
 
 std::string TfrmCodeEdit::CodeBytes(const QString &text) const {
-  if (FLatin1) {
-    bool fits = true;
-    for (QChar c : text)
-      if (c.unicode() > 0xFF) {
-        fits = false;
-        break;
-      }
-    if (fits) {
-      const QByteArray b = text.toLatin1();
-      return std::string(b.constData(), size_t(b.size()));
-    }
-  }
+  // What can be typed is checked as it is typed: the text always encodes.
   return FromDisplay(text);
+}
+
+TextForm TfrmCodeEdit::CurrentForm() const {
+  return Links.FormOf ? Links.FormOf(CurrentElement) : TextForm::Delimited;
 }
 
 std::string TfrmCodeEdit::EditorCode() const {
@@ -378,7 +370,7 @@ void TfrmCodeEdit::RenameCurrentEvent(const std::string &newName) {
 }
 
 bool TfrmCodeEdit::AskNewName(QWidget *parent, const TLoadSaveList &list, const std::string &kind,
-                              std::string &name) {
+                              std::string &name, TextForm form) {
   DialogService &dialogs = DialogService::instance();
   QString answer = ToDisplay(name);
   if (!dialogs.InputQuery(parent, "Enter new " + ToDisplay(kind) + " name", "Name : ", answer)) return false;
@@ -386,7 +378,12 @@ bool TfrmCodeEdit::AskNewName(QWidget *parent, const TLoadSaveList &list, const 
     dialogs.ShowError(parent, "Name can't be empty!");
     return false;
   }
-  const std::string bytes = answer == ToDisplay(name) ? name : FromDisplay(answer);
+  std::string bytes = name;
+  QString refused;
+  if (answer != ToDisplay(name) && !EncodeTyped(answer, TextRole::Name, form, bytes, &refused)) {
+    dialogs.ShowError(parent, refused);
+    return false;
+  }
   if (list.IndexOfName(bytes) >= 0) {
     dialogs.ShowError(parent, ToDisplay(kind) + " with name " + answer + " already exists!");
     return false;
@@ -398,14 +395,14 @@ bool TfrmCodeEdit::AskNewName(QWidget *parent, const TLoadSaveList &list, const 
 void TfrmCodeEdit::ToolButton12Click() {
   if (!HasOpenList()) return;
   std::string name;
-  if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name))
+  if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name, CurrentForm()))
     StoreAndOpenEvents(CurrentElement, CurrentEvents, name);
 }
 
 void TfrmCodeEdit::ToolButton14Click() {
   if (!HasOpenList()) return;
   std::string name = CurrentEventName;
-  if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name)) RenameCurrentEvent(name);
+  if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name, CurrentForm())) RenameCurrentEvent(name);
 }
 
 void TfrmCodeEdit::ToolButton13Click() {
@@ -497,8 +494,6 @@ void TfrmCodeEdit::ToolButton4Click() {
   }
   if (!names) return;
   MemoEx1->SelectToken(token);
-  std::string name;
-  if (!AskNewName(*names, "name", name)) return;
   QString value = token.Text;
   const QChar first = value.front();
   if (first == QLatin1Char('"') || first == QLatin1Char('\'')) {
@@ -506,7 +501,16 @@ void TfrmCodeEdit::ToolButton4Click() {
     const bool closed = value.size() >= 2 && value.back() == first;
     value = value.mid(1, value.size() - (closed ? 2 : 1));
   }
-  names->SetValue(name, CodeBytes(value));
+  // Code of a map may hold what the names file cannot.
+  std::string bytes;
+  QString refused;
+  if (!EncodeTyped(value, TextRole::Value, TextForm::Delimited, bytes, &refused)) {
+    DialogService::instance().ShowError(this, refused);
+    return;
+  }
+  std::string name;
+  if (!AskNewName(*names, "name", name)) return;
+  names->SetValue(name, bytes);
   QTextCursor c = MemoEx1->textCursor();
   c.setPosition(token.Start);
   c.setPosition(token.End(), QTextCursor::KeepAnchor);

@@ -78,11 +78,16 @@ public:
   // Moves the editor's controls into a panel of the main window.
   void DockInto(QWidget *panel);
   void RebuildNamesList();
-  // Asks for a name that no entry of `list` has yet (a-z case ignored).
-  static bool AskNewName(QWidget *parent, const TLoadSaveList &list, const std::string &kind, std::string &name);
-  bool AskNewName(const TLoadSaveList &list, const std::string &kind, std::string &name) {
-    return AskNewName(this, list, kind, name);
+  // Asks for a name that no entry of `list` has yet (a-z case ignored) and that
+  // the list's file (stored in `form`) can hold.
+  static bool AskNewName(QWidget *parent, const TLoadSaveList &list, const std::string &kind, std::string &name,
+                         TextForm form = TextForm::Delimited);
+  bool AskNewName(const TLoadSaveList &list, const std::string &kind, std::string &name,
+                  TextForm form = TextForm::Delimited) {
+    return AskNewName(this, list, kind, name, form);
   }
+  // How the current element's file stores texts.
+  TextForm CurrentForm() const;
   void ShowNamesEditor();
 
   // ---- completion list and parameter hint
@@ -206,7 +211,6 @@ private:
   std::string FLoadedBytes;    // code as loaded, kept when the text stays the same
   QString FLoadedText;
   bool FCrLf = true;           // line breaks written as CR LF
-  bool FLatin1 = false;        // the loaded code was shown byte for byte
-  // Edited text as model bytes, in the form the loaded code had.
+  // Edited text as model bytes.
   std::string CodeBytes(const QString &text) const;
 };

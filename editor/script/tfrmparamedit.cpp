@@ -23,6 +23,7 @@
 #include "platform/dialogservice.h"
 #include "platform/registrystore.h"
 #include "platform/textcodec.h"
+#include "platform/typedtext.h"
 
 static void InitParamEditResources() {
   Q_INIT_RESOURCE(editor);
@@ -92,6 +93,7 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
   DBEdit1 = new QLineEdit(Panel1);
   DBEdit1->setObjectName("DBEdit1");
   DBEdit1->setMaxLength(int(TPropertiesTable::NameSize));
+  GuardLineEdit(DBEdit1, StorableTextCheck(TextRole::Name, [this] { return FForm; }));
   Label1->setBuddy(DBEdit1);
   SpeedButton1 = new QToolButton(Panel1);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -109,7 +111,9 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
   DBEdit2->setValidator(new QIntValidator(DBEdit2));
   DBEdit2->setMaximumWidth(80);
   Label2->setBuddy(DBEdit2);
-  DBMemo1 = new QPlainTextEdit(Panel1);
+  auto *memo = new TGuardedTextEdit(Panel1);
+  memo->Check = StorableTextCheck(TextRole::Value, [this] { return FForm; });
+  DBMemo1 = memo;
   DBMemo1->setObjectName("DBMemo1");
   DBMemo1->setTabChangesFocus(true);
   grid->addWidget(Label1, 0, 0);
@@ -178,8 +182,10 @@ TfrmParamEdit::~TfrmParamEdit() { tblMain.OnAfterPost = nullptr; }
 // ---------------------------------------------------------------- showing
 
 void TfrmParamEdit::EditList(const QString &caption, TParList &list, const std::string &startName, bool showValue,
-                             bool showGroup) {
+                             bool showGroup, TextForm form) {
   setWindowTitle(caption);
+  FForm = form;
+  GridModel->StoredForm = form;
   XDBGrid1->setColumnHidden(TParamTableModel::ColValue, !showValue);
   FFilling = true;
   list.ToTable(tblMain);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/defs/propertiestable.h"
+#include "platform/textcodec.h"
 
 class QAction;
 class QLabel;
@@ -36,10 +37,13 @@ public:
 
   // Shows the dialog modally on `list`, starting on the row named exactly
   // `startName` when there is one; afterwards the table is written back into the list.
+  // `form` is how the list's file stores texts (map parameters: Counted); typed
+  // text it cannot hold is refused where it is typed.
   void EditList(const QString &caption, TParList &list, const std::string &startName, bool showValue,
-                bool showGroup);
-  void EditListFrom(const QString &caption, TParList &list, bool showValue, bool showGroup) {
-    EditList(caption, list, std::string(), showValue, showGroup);
+                bool showGroup, TextForm form = TextForm::Delimited);
+  void EditListFrom(const QString &caption, TParList &list, bool showValue, bool showGroup,
+                    TextForm form = TextForm::Delimited) {
+    EditList(caption, list, std::string(), showValue, showGroup, form);
   }
 
   // Registry section of a caption's geometry.
@@ -95,4 +99,5 @@ private:
   bool FShowing = false;   // the editors are being loaded from the table
   bool FGridSync = false;  // the grid's selection is being set from the table
   QWidget *FTyping = nullptr;  // the lower panel editor the user is typing into
+  TextForm FForm = TextForm::Delimited;  // how the edited list's file stores texts
 };

@@ -1,6 +1,7 @@
 #include "tfrmconfig.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/registrystore.h"
+#include "platform/textcodec.h"
 
 const QString TfrmConfig::RegistrySection = QStringLiteral("zq7editor\\config");
 
@@ -60,6 +62,16 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
   Label5->setMinimumWidth(Label5->fontMetrics().horizontalAdvance("30000"));
   Label4 = new QLabel("msec.", this);
   Label4->setObjectName("Label4");
+  Label6 = boldLabel("Label6", "Game texts");
+  Label7 = new QLabel("Code &page ", this);
+  Label7->setObjectName("Label7");
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setAccessibleName("Code page of the game's texts");
+  ComboBox1->setToolTip("The code page the game reads its texts in; typed text is stored in it");
+  ComboBox1->addItems(CodePageNames());
+  ComboBox1->setCurrentText(DefaultCodePage);
+  Label7->setBuddy(ComboBox1);
   BitBtn1 = new QPushButton("Ok", this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setDefault(true);
@@ -94,6 +106,14 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
   delay->addWidget(Label5);
   delay->addWidget(Label4);
   lay->addLayout(delay);
+  lay->addSpacing(4);
+  lay->addWidget(Label6);
+  auto *codePage = new QHBoxLayout;
+  codePage->addSpacing(14);
+  codePage->addWidget(Label7);
+  codePage->addWidget(ComboBox1);
+  codePage->addStretch(1);
+  lay->addLayout(codePage);
   lay->addStretch(1);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -113,7 +133,7 @@ std::vector<QWidget *> TfrmConfig::StoredControls() const {
   std::vector<QWidget *> out;
   // findChildren walks the children depth first in creation order.
   for (QWidget *w : findChildren<QWidget *>()) {
-    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QSlider *>(w)) out.push_back(w);
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QSlider *>(w) || qobject_cast<QComboBox *>(w)) out.push_back(w);
   }
   return out;
 }
@@ -126,7 +146,13 @@ void TfrmConfig::LoadFromRegistry() {
       c->setChecked(reg.ReadBool(RegistrySection, name, c->isChecked()));
     else if (auto *s = qobject_cast<QSlider *>(w))
       s->setValue(reg.ReadInteger(RegistrySection, name, s->value()));
+    else if (auto *b = qobject_cast<QComboBox *>(w)) {
+      // A text the list does not offer (another version's, or typed by hand) keeps the default.
+      const int i = b->findText(reg.ReadString(RegistrySection, name, b->currentText()), Qt::MatchFixedString);
+      if (i >= 0) b->setCurrentIndex(i);
+    }
   }
+  ApplyCodePage();
 }
 
 void TfrmConfig::SaveToRegistry() {
@@ -137,6 +163,8 @@ void TfrmConfig::SaveToRegistry() {
       reg.WriteBool(RegistrySection, name, c->isChecked());
     else if (auto *s = qobject_cast<QSlider *>(w))
       reg.WriteInteger(RegistrySection, name, s->value());
+    else if (auto *b = qobject_cast<QComboBox *>(w))
+      reg.WriteString(RegistrySection, name, b->currentText());
   }
 }
 
@@ -145,6 +173,7 @@ std::vector<QVariant> TfrmConfig::States() const {
   for (QWidget *w : StoredControls()) {
     if (auto *c = qobject_cast<QCheckBox *>(w)) out.emplace_back(c->isChecked());
     else if (auto *s = qobject_cast<QSlider *>(w)) out.emplace_back(s->value());
+    else if (auto *b = qobject_cast<QComboBox *>(w)) out.emplace_back(b->currentText());
   }
   return out;
 }
@@ -154,6 +183,7 @@ void TfrmConfig::SetStates(const std::vector<QVariant> &states) {
   for (size_t i = 0; i < controls.size() && i < states.size(); ++i) {
     if (auto *c = qobject_cast<QCheckBox *>(controls[i])) c->setChecked(states[i].toBool());
     else if (auto *s = qobject_cast<QSlider *>(controls[i])) s->setValue(states[i].toInt());
+    else if (auto *b = qobject_cast<QComboBox *>(controls[i])) b->setCurrentText(states[i].toString());
   }
 }
 
@@ -166,8 +196,11 @@ bool TfrmConfig::Execute() {
 
 void TfrmConfig::BitBtn1Click() {
   SaveToRegistry();
+  ApplyCodePage();
   accept();
 }
+
+void TfrmConfig::ApplyCodePage() { SetCodePage(ComboBox1->currentText()); }
 
 void TfrmConfig::TrackBar1Change(int position) { Label5->setText(QString::number(position * 100)); }
 
@@ -176,3 +209,4 @@ bool TfrmConfig::BigIcons() const { return CheckBox2->isChecked(); }
 bool TfrmConfig::ImagePreviewChecked() const { return CheckBox4->isChecked(); }
 bool TfrmConfig::AddBrackets() const { return CheckBox3->isChecked(); }
 int TfrmConfig::FunctionsListInterval() const { return TrackBar1->value() * 100; }
+QString TfrmConfig::CodePageName() const { return ComboBox1->currentText(); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -11,8 +12,12 @@ class QSlider;
 // "Configuration": the editor's options. Every check box and slider of the dialog
 // is a stored setting named after its component (object) name under the
 // "zq7editor\config" registry section, so a new check box needs no code to be
-// remembered. The dialog's states are the settings in force: the main window's
-// ApplyConfiguration reads them after the dialog closed with OK.
+// remembered (a combo box is stored as its text). The dialog's states are the
+// settings in force: the main window's ApplyConfiguration reads them after the
+// dialog closed with OK. The code page of the game's texts is the exception: the
+// dialog puts it into effect itself, when it reads the registry at creation
+// (before any project loads) and when "Ok" stores it, since every text shown
+// from then on depends on it.
 class TfrmConfig : public QDialog {
   Q_OBJECT
 public:
@@ -30,6 +35,9 @@ public:
   QSlider *TrackBar1 = nullptr;     // delay in tenths of a second, 0..30
   QLabel *Label5 = nullptr;         // the delay in milliseconds
   QLabel *Label4 = nullptr;         // "msec."
+  QLabel *Label6 = nullptr;         // "Game texts"
+  QLabel *Label7 = nullptr;         // "Code page"
+  QComboBox *ComboBox1 = nullptr;   // code page of the game's texts
   QPushButton *BitBtn1 = nullptr;   // "Ok"
   QPushButton *BitBtn2 = nullptr;   // "Cancel"
 
@@ -49,6 +57,7 @@ public:
   bool AddBrackets() const;
   // Interval of the functions-list timer; 0 means the list never opens by itself.
   int FunctionsListInterval() const;
+  QString CodePageName() const;
 
   void BitBtn1Click();
   void TrackBar1Change(int position);
@@ -58,4 +67,6 @@ private:
   std::vector<QWidget *> StoredControls() const;
   std::vector<QVariant> States() const;
   void SetStates(const std::vector<QVariant> &states);
+  // Makes the chosen code page the one every text is shown and stored in.
+  void ApplyCodePage();
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "platform/textcodec.h"
 #include "editor/defs/fields.h"
 #include "editor/defs/parlist.h"
 #include "editor/defs/startupglobals.h"
@@ -164,6 +165,19 @@ TEST_F(DirFieldTest, FolderLinkLoopEnds) {
   const S got = f->GetChoices()->Strings();
   EXPECT_LT(got.size(), 20u);
   EXPECT_NE(std::find(got.begin(), got.end(), "stone/loop"), got.end());
+}
+
+// Values name files in the code page of the texts; a file it cannot name is not offered.
+TEST_F(DirFieldTest, NamesAreOfferedInTheCodePage) {
+  for (const char *f : {"data/sounds/K\xC3\xB6ln.wav", "data/sounds/\xC5\x81\xC3\xB3" "d\xC5\xBA.wav",
+                        "data/sounds/\xC2\xABquote.wav"})
+    WriteAllBytes(dir.filePath(QString::fromUtf8(f)), "x");
+  auto f = MakeField("WAVS(sounds)", 0, "", "");
+  EXPECT_EQ(f->GetChoices()->Strings(), (S{"bell.wav", "door.wav", "K\xF6ln.wav", "Step.WAV"}));
+  ASSERT_TRUE(SetCodePage("UTF-8"));
+  EXPECT_EQ(f->GetChoices()->Strings(),
+            (S{"bell.wav", "door.wav", "K\xC3\xB6ln.wav", "Step.WAV", "\xC5\x81\xC3\xB3" "d\xC5\xBA.wav"}));
+  SetCodePage(DefaultCodePage);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "editor/defs/parlist.h"
 #include "editor/defs/zqfilestream.h"
 #include "platform/savefile.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -164,6 +165,26 @@ TEST(TokenStream, TextTokenHoldingTheTerminatorIsRefused) {
   TZQFileStream s{TInMemory{}};
   EXPECT_THROW(s.WriteToken(Bytes("a[AB]b")), EFileError);
   EXPECT_EQ(s.Bytes(), "");
+}
+
+// The message quotes the value as the editor shows it, in the code page of the texts.
+TEST(TokenStream, RefusedTokenIsQuotedInTheCodePage) {
+  struct Case {
+    const char *page;
+    std::string token;
+    const char *quoted;  // UTF-8
+  };
+  for (const Case &c : {Case{"Windows-1252", "say \xABhi", "\"say «hi\""}, Case{"UTF-8", "Zo\xC3\xAB", "\"Zoë\""}}) {
+    ASSERT_TRUE(SetCodePage(c.page));
+    TZQFileStream s{TInMemory{}};
+    try {
+      s.WriteToken(c.token);
+      ADD_FAILURE() << c.page << ": written";
+    } catch (const EFileError &e) {
+      EXPECT_NE(std::string(e.what()).find(c.quoted), std::string::npos) << e.what();
+    }
+  }
+  SetCodePage(DefaultCodePage);
 }
 
 TEST(TokenStream, IsBinaryTellsTheForms) {

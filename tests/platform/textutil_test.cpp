@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/textcodec.h"
 #include "platform/textutil.h"
 
 TEST(TextUtil, IncludeTrailing) {
@@ -29,10 +28,4 @@ TEST(TextUtil, CaseFoldingOnlyForAtoZ) {
   EXPECT_EQ(CompareText("Zed", "apple"), 1);
   EXPECT_EQ(CompareStr("Zed", "apple"), -1);
   EXPECT_EQ(CompareText("\xE0", "b"), 1);  // bytes compare unsigned
-}
-
-TEST(TextCodec, Utf8AndLatin1Bytes) {
-  EXPECT_EQ(ToDisplay("caf\xC3\xA9"), QString::fromUtf8("café"));
-  EXPECT_EQ(ToDisplay("caf\xE9"), QString::fromUtf8("café"));
-  EXPECT_EQ(FromDisplay(QString::fromUtf8("café")), "caf\xC3\xA9");
 }

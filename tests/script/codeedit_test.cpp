@@ -18,6 +18,10 @@
 #include "editor/startup/editorwindows.h"
 #include <QLineEdit>
 #include "platform/registrystore.h"
+#include "platform/textcodec.h"
+#include "editor/world/textform.h"
+#include "editor/world/tmap.h"
+#include "editor/world/tplaced.h"
 
 namespace {
 
@@ -418,7 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AskCase{"empty answer", true, "", false, "Name can't be empty!"},
                       AskCase{"taken, other letter case", true, "ONDEATH", false,
                               "monster event with name ONDEATH already exists!"},
-                      AskCase{"new name", true, "onHit", true, ""}));
+                      AskCase{"new name", true, "onHit", true, ""},
+                      AskCase{"the token end", true, "on\xC2\xAB", false, "\"\xC2\xAB\" (U+00AB)"},
+                      AskCase{"a line break", true, "on\nHit", false, "A name cannot hold a line break."}));
 
 TEST_F(CodeEditTest, ConvertTextToNameTurnsAQuotedLiteralIntoAName) {
   form->RebuildNamesList();
@@ -654,6 +660,82 @@ TEST(CodeEditHelpTest, ContextHelpOpensTheHelpWindowAtTheWord) {
     EXPECT_TRUE(help.CurrentFile().endsWith(QString::fromStdString(page))) << help.CurrentFile().toStdString();
   }
   Form3 = saved;
+}
+
+// ---------------------------------------------------------------- code page
+
+class CodeEditCodePage : public CodeEditTest {
+protected:
+  void TearDown() override { SetCodePage(DefaultCodePage); }
+  static QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+  void TypeKeys(const QString &text) {
+    for (QChar c : text) Key(form->MemoEx1, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  }
+};
+
+TEST_F(CodeEditCodePage, TextTheFileCannotStoreIsRefusedWhereItIsTyped) {
+  form->OpenEvents(&element, &element.Events, "onUse");
+  ScriptedDialogs dialogs;
+  dialogs->ExpectMessage(DialogService::Ok, U("\"«\" (U+00AB)"));
+  dialogs->ExpectMessage(DialogService::Ok, U("\"Ł\" (U+0141)"));
+  TypeKeys(U("«"));
+  QApplication::clipboard()->setText(U("say('Łódź')"));
+  form->MemoEx1->paste();
+  EXPECT_EQ(Text(), "say('used')");
+  TypeKeys(U("ë"));
+  form->StoreCode();
+  EXPECT_EQ(element.Events.GetValue("onUse"), "\xEBsay('used')");
+}
+
+TEST_F(CodeEditCodePage, Utf8LetterHoldingTheTokenEndGoesOnlyIntoLengthPrefixedFiles) {
+  ASSERT_TRUE(SetCodePage("UTF-8"));
+  form->OpenEvents(&element, &element.Events, "onUse");
+  {
+    ScriptedDialogs dialogs;
+    dialogs->ExpectMessage(DialogService::Ok, U("\"ë\" (U+00EB) cannot be stored here"));
+    TypeKeys(U("ë"));
+    EXPECT_TRUE(dialogs->Log().at(0).text.contains("the bytes C3 AB")) << dialogs->Log().at(0).text.toStdString();
+  }
+  EXPECT_EQ(Text(), "say('used')");
+  // The same event of a map.
+  form->Links.FormOf = [](const TBasicItem *) { return TextForm::Counted; };
+  TypeKeys(U("ë"));
+  form->StoreCode();
+  EXPECT_EQ(element.Events.GetValue("onUse"), "\xC3\xABsay('used')");
+}
+
+TEST_F(CodeEditCodePage, EventNamesAskedAreRefusedWhenTheFileCannotStoreThem) {
+  form->OpenEvents(&element, &element.Events, "onUse");
+  ScriptedDialogs dialogs;
+  dialogs->ExpectInput(true, U("on«"));
+  dialogs->ExpectMessage(DialogService::Ok, U("\"«\""));
+  form->ToolButton12->click();
+  EXPECT_EQ(element.Events.Count(), 3);
+  ASSERT_TRUE(SetCodePage("UTF-8"));
+  dialogs->ExpectInput(true, U("onZoë"));
+  dialogs->ExpectMessage(DialogService::Ok, U("C3 AB"));
+  form->ToolButton14->click();
+  EXPECT_EQ(form->CurrentEventName, "onUse");
+  form->Links.FormOf = [](const TBasicItem *) { return TextForm::Counted; };
+  dialogs->ExpectInput(true, U("onZoë"));
+  form->ToolButton14->click();
+  EXPECT_EQ(form->CurrentEventName, "onZo\xC3\xAB");
+  EXPECT_EQ(element.Events.GetValue("onZo\xC3\xAB"), "say('used')");
+}
+
+TEST(CodeEditLinksTest, MapsAndPlacedThingsAreStoredLengthPrefixed) {
+  TWall wall("wallDef", nullptr);
+  TMap map(nullptr);
+  TItem item("item", nullptr);
+  TMonster monster("monster", nullptr);
+  TNPC npc("NPC", nullptr);
+  const TCodeEditLinks links = TCodeEditLinks::Defaults();
+  EXPECT_EQ(links.FormOf(&wall), TextForm::Delimited);
+  EXPECT_EQ(links.FormOf(&map), TextForm::Counted);
+  EXPECT_EQ(links.FormOf(&item), TextForm::Counted);
+  EXPECT_EQ(links.FormOf(&monster), TextForm::Counted);
+  EXPECT_EQ(links.FormOf(&npc), TextForm::Counted);
+  EXPECT_EQ(links.FormOf(nullptr), TextForm::Delimited);
 }
 
 }  // namespace

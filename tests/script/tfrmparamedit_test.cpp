@@ -1,4 +1,8 @@
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -13,6 +17,7 @@
 #include "editor/script/paramtablemodel.h"
 #include "editor/script/tfrmparamedit.h"
 #include "platform/registrystore.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -278,6 +283,130 @@ TEST(ParamEditGeometry, DefaultsAreTheDesignedSizeCentred) {
   const QRect screen = f.screen()->geometry();
   EXPECT_EQ(store.ReadInteger("zq7editor\\All level parameters", "left", -1), (screen.width() - 460) / 2);
   EXPECT_EQ(store.ReadInteger("zq7editor\\All level parameters", "top", -1), (screen.height() - 545) / 2);
+}
+
+// ---------------------------------------------------------------- code page
+
+// Typing as the window system delivers it: one key press per character.
+void Type(QWidget *w, const QString &text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+class ParamEditCodePage : public ParamEdit {
+protected:
+  void TearDown() override { SetCodePage(DefaultCodePage); }
+  static QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+};
+
+TEST_F(ParamEditCodePage, TypedTextIsStoredInTheCodePageAndShownBackFromTheFile) {
+  RunModal(F, [&] {
+    F.DBMemo1->selectAll();
+    Type(F.DBMemo1, U("Köln"));
+  });
+  F.EditList("Names list", FList, "welcome", true, false);
+  EXPECT_EQ(FList.GetValue("welcome"), "K\xF6ln");
+  QTemporaryDir dir;
+  const QString file = dir.filePath("names.zq7");
+  FList.SaveToFile(file, false);
+  EXPECT_NE(ReadAllBytes(file).find("welcome\xAB" "K\xF6ln\xAB"), std::string::npos);
+
+  // The same file shown back, and shown under a Cyrillic code page.
+  auto back = TParList::CreateFromFile(file, "names");
+  for (const auto &[page, shown] : {std::pair{"Windows-1252", U("Köln")}, std::pair{"ISO-8859-5", U("Kіln")}}) {
+    ASSERT_TRUE(SetCodePage(page));
+    TfrmParamEdit g;
+    QString inGrid, inMemo;
+    RunModal(g, [&] {
+      inGrid = g.GridModel->data(g.GridModel->index(g.tblMain.RecNo(), TParamTableModel::ColValue)).toString();
+      inMemo = g.DBMemo1->toPlainText();
+    });
+    g.EditList("Names list", *back, "welcome", true, false);
+    EXPECT_EQ(inGrid, shown) << page;
+    EXPECT_EQ(inMemo, shown) << page;
+    EXPECT_EQ(back->GetValue("welcome"), "K\xF6ln") << page;
+  }
+}
+
+TEST_F(ParamEditCodePage, TheTokenEndIsRefusedInValuesAndNamesWhereItIsTyped) {
+  FDialogs->ExpectMessage(DialogService::Ok, "\"«\" (U+00AB)");  // value, typed
+  FDialogs->ExpectMessage(DialogService::Ok, "\"«\" (U+00AB)");  // value, pasted
+  FDialogs->ExpectMessage(DialogService::Ok, "\"«\" (U+00AB)");  // name, typed
+  FDialogs->ExpectMessage(DialogService::Ok, "\"«\" (U+00AB)");  // name, in the grid
+  FDialogs->ExpectMessage(DialogService::Ok, "\"Ł\" (U+0141)");  // value, in the grid
+  RunModal(F, [&] {
+    Type(F.DBMemo1, U("«"));
+    QApplication::clipboard()->setText(U("say «hi»"));
+    F.DBMemo1->paste();
+    EXPECT_EQ(F.DBMemo1->toPlainText(), "120");
+    EXPECT_FALSE(F.tblMain.Editing());
+    F.DBEdit1->end(false);
+    Type(F.DBEdit1, U("«"));
+    EXPECT_EQ(F.DBEdit1->text(), "Gold");
+    QAbstractItemModel *m = F.XDBGrid1->model();
+    const int row = F.tblMain.RecNo();
+    EXPECT_FALSE(m->setData(m->index(row, TParamTableModel::ColName), U("Gold«")));
+    EXPECT_FALSE(m->setData(m->index(row, TParamTableModel::ColValue), U("Łódź")));
+    EXPECT_FALSE(F.tblMain.Editing());
+    ASSERT_EQ(FDialogs->Log().size(), 5u);
+    for (const auto &asked : FDialogs->Log()) EXPECT_EQ(asked.icon, DialogService::Error);
+    // What the code page holds goes in.
+    Type(F.DBEdit1, U("ë"));
+    EXPECT_EQ(F.tblMain.Name(), "Gold\xEB");
+  });
+  F.EditList("Names list", FList, "Gold", true, false);
+  EXPECT_EQ(FList.GetValue("Gold\xEB"), "120");
+}
+
+// UTF-8 writes ë as C3 AB: refused where the text form stores the list, taken
+// where the length-prefixed form does (map parameters).
+TEST_F(ParamEditCodePage, Utf8LetterHoldingTheTokenEndDependsOnTheForm) {
+  ASSERT_TRUE(SetCodePage("UTF-8"));
+  FDialogs->ExpectMessage(DialogService::Ok, "the bytes C3 AB");
+  RunModal(F, [&] {
+    F.DBMemo1->selectAll();
+    Type(F.DBMemo1, U("ë"));
+    EXPECT_EQ(F.DBMemo1->toPlainText(), "120");
+  });
+  F.EditList("Names list", FList, "Gold", true, false);
+  EXPECT_EQ(FList.GetValue("Gold"), "120");
+  EXPECT_TRUE(FDialogs->Log().at(0).text.contains(U("\"ë\""))) << FDialogs->Log().at(0).text.toStdString();
+
+  TfrmParamEdit g;
+  RunModal(g, [&] {
+    g.DBMemo1->selectAll();
+    Type(g.DBMemo1, U("Zoë"));
+  });
+  g.EditList("All level parameters", FList, "Gold", true, false, TextForm::Counted);
+  EXPECT_EQ(FList.GetValue("Gold"), "Zo\xC3\xAB");
+}
+
+// A value whose bytes the code page does not define keeps them: untouched, and
+// around what was typed into it.
+TEST_F(ParamEditCodePage, BytesInvalidInTheCodePageAreWrittenBackByteForByte) {
+  ASSERT_TRUE(SetCodePage("UTF-8"));
+  FList.SetValue("door", "caf\xE9 \x81");  // Latin-1 bytes: no UTF-8
+  RunModal(F, [&] {
+    F.DBMemo1->selectAll();
+    Type(F.DBMemo1, U("changed"));  // another row's value
+    F.XDBGrid1->setCurrentIndex(F.GridModel->index(0, 1));  // door: shown, not edited
+    EXPECT_EQ(F.tblMain.Name(), "door");
+  });
+  F.EditList("Names list", FList, "Gold", true, false);
+  EXPECT_EQ(FList.GetValue("door"), "caf\xE9 \x81");
+  EXPECT_EQ(FList.GetValue("Gold"), "changed");
+
+  TfrmParamEdit g;
+  RunModal(g, [&] {
+    QTextCursor c = g.DBMemo1->textCursor();
+    c.movePosition(QTextCursor::End);
+    g.DBMemo1->setTextCursor(c);
+    Type(g.DBMemo1, U("!"));
+  });
+  g.EditList("Names list", FList, "door", true, false);
+  EXPECT_EQ(FList.GetValue("door"), "caf\xE9 \x81!");
 }
 
 }  // namespace

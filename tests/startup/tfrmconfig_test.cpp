@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -8,6 +9,7 @@
 
 #include "common/testsupport.h"
 #include "platform/registrystore.h"
+#include "platform/textcodec.h"
 #include "startup/tfrmconfig.h"
 
 static const QString kConfig = "zq7editor\\config";
@@ -123,4 +125,59 @@ TEST(TfrmConfig, AnAddedCheckBoxOrSliderIsStoredWithoutFurtherCode) {
   slider->setValue(8);
   dlg.SaveToRegistry();
   EXPECT_EQ(RegistryStore().ReadString(kConfig, "TrackBarExtra", "?"), "8");
+}
+
+// The code page of the game's texts is put into effect by the dialog itself:
+// when it reads the registry (before any project loads) and when "Ok" stores it.
+class TfrmConfigCodePage : public ::testing::Test {
+protected:
+  void TearDown() override { SetCodePage(DefaultCodePage); }
+  TempRegistry reg;
+};
+
+TEST_F(TfrmConfigCodePage, Windows1252UnlessStoredOtherwise) {
+  SetCodePage("KOI8-R");
+  TfrmConfig dlg;
+  EXPECT_EQ(dlg.ComboBox1->currentText(), "Windows-1252");
+  EXPECT_EQ(CodePage(), "Windows-1252");
+  EXPECT_GE(dlg.ComboBox1->findText("ISO-8859-5"), 0);
+  EXPECT_EQ(dlg.ComboBox1->itemText(dlg.ComboBox1->count() - 1), "UTF-8");
+  EXPECT_FALSE(RegistryStore().ValueExists(kConfig, "ComboBox1"));
+}
+
+TEST_F(TfrmConfigCodePage, StoredCodePageIsInEffectOnceTheDialogIsCreated) {
+  struct Case {
+    const char *stored;
+    const char *inEffect;
+  };
+  for (const Case &c : {Case{"UTF-8", "UTF-8"}, Case{"iso-8859-5", "ISO-8859-5"}, Case{"EBCDIC-37", "Windows-1252"},
+                        Case{"", "Windows-1252"}}) {
+    RegistryStore().WriteString(kConfig, "ComboBox1", c.stored);
+    TfrmConfig dlg;
+    EXPECT_EQ(dlg.CodePageName(), c.inEffect) << c.stored;
+    EXPECT_EQ(CodePage(), c.inEffect) << c.stored;
+  }
+}
+
+TEST_F(TfrmConfigCodePage, OkStoresAndAppliesCancelChangesNothing) {
+  TfrmConfig dlg;
+  QTimer::singleShot(0, &dlg, [&] {
+    dlg.ComboBox1->setCurrentText("KOI8-R");
+    dlg.BitBtn2->click();
+  });
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.CodePageName(), "Windows-1252");
+  EXPECT_EQ(CodePage(), "Windows-1252");
+  EXPECT_FALSE(RegistryStore().ValueExists(kConfig, "ComboBox1"));
+
+  QTimer::singleShot(0, &dlg, [&] {
+    dlg.ComboBox1->setCurrentText("KOI8-R");
+    // Choosing alone changes nothing yet.
+    EXPECT_EQ(CodePage(), "Windows-1252");
+    dlg.BitBtn1->click();
+  });
+  EXPECT_TRUE(dlg.Execute());
+  EXPECT_EQ(CodePage(), "KOI8-R");
+  EXPECT_EQ(RegistryStore().ReadString(kConfig, "ComboBox1", "?"), "KOI8-R");
+  EXPECT_EQ(ToDisplay("\xF0\xD2\xC9\xD7\xC5\xD4"), QString::fromUtf8("Привет"));
 }

@@ -93,4 +93,24 @@ TEST(ToolDefs, MissingFileFails) {
   EXPECT_TRUE(r.err.contains("zq7game.def"));
 }
 
+// Texts shown through a chosen code page; without one each byte is the
+// character of the same number, as before.
+TEST(ToolTokens, CodePageShowsTheTextsAsItsLetters) {
+  QTemporaryDir dir;
+  WriteAllBytes(dir.filePath("names.zq7"), Bytes("[CR][LF]city[AB]K") + "\xF6" + "ln" + Bytes("[AB][CR][LF][AB]"));
+  struct Case {
+    QStringList options;
+    const char *shown;  // UTF-8
+  };
+  const Case cases[] = {{{}, "Köln"},
+                        {{"--code-page", "Windows-1252"}, "Köln"},
+                        {{"--code-page", "ISO-8859-5"}, "Kіln"},
+                        {{"--code-page=KOI8-R"}, "KЖln"}};
+  for (const Case &c : cases) {
+    ToolRun r = RunTool(QStringList{"tokens", dir.filePath("names.zq7")} + c.options);
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(JsonArray(r.out), (QJsonArray{"city", QString::fromUtf8(c.shown), ""})) << c.options.join(' ').toStdString();
+  }
+}
+
 }  // namespace

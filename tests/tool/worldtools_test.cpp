@@ -1,5 +1,6 @@
 // zq7tool library, resave and check on copies of the sample game.
 #include <QDir>
+#include <algorithm>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -133,6 +135,81 @@ TEST_F(WorldToolTest, CheckPassesOnTheSampleAndNamesAWrongValueAndAMissingWall) 
   EXPECT_NE(r.out.find(".map"), std::string::npos) << r.out;
   // The missing name is reported once on stderr while the maps load.
   EXPECT_NE(r.err.find(gone), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------- code page
+
+// Replaces `from` by bytes of the same length in a data file, so its form stays intact.
+void PutBytes(const QString &file, const std::string &from, const std::string &to) {
+  ASSERT_EQ(from.size(), to.size());
+  std::string b = ReadAllBytes(file);
+  const size_t at = b.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  b.replace(at, from.size(), to);
+  WriteAllBytes(file, b);
+}
+
+// Texts holding bytes that some code pages do not define, in every form of file.
+void PutTextsOfEveryCodePage(const QString &game) {
+  const QString params = game + "/quest.game/def/game.zq7";
+  std::string g = ReadAllBytes(params);
+  const size_t end = g.rfind("\r\n\xAB");
+  ASSERT_NE(end, std::string::npos);
+  g.insert(end, "\r\nmotto\xAB" "caf\xE9 \x81 K\xC3\xB6ln\xAB");
+  WriteAllBytes(params, g);
+  PutBytes(game + "/quest.game/maps/Village.map", "by the door", "by the \xE9\x81\xAB\xC3");
+  PutBytes(game + "/quest.game/maps/defined.npcs", "by the tarn", "by the \xC3\xAB\xFF\x90");
+}
+
+TEST_F(WorldToolTest, ResaveUnderEveryCodePageChangesNoByte) {
+  PutTextsOfEveryCodePage(FGame);
+  const auto before = Snapshot(FGame);
+  const QStringList pages = CodePageNames();
+  ASSERT_GE(pages.size(), 20);
+  for (const QString &page : pages) {
+    ToolRun r = Tool({"resave", FGame, "quest", "--code-page", page});
+    ASSERT_EQ(r.status, 0) << page.toStdString() << ": " << r.err;
+    const auto after = Snapshot(FGame);
+    ASSERT_EQ(after.size(), before.size()) << page.toStdString();
+    for (const auto &[name, bytes] : before)
+      EXPECT_TRUE(after.at(name) == bytes) << name.toStdString() << " changed under " << page.toStdString();
+  }
+}
+
+TEST_F(WorldToolTest, CheckReportsTextsWhoseBytesTheCodePageDoesNotDefine) {
+  PutTextsOfEveryCodePage(FGame);
+  struct Case {
+    const char *page;
+    int status;
+    std::vector<std::string> lines;  // the code page lines expected
+  };
+  const Case cases[] = {
+      // 81 and 90 are holes of Windows-1252; E9, AB, C3, FF are letters there.
+      {"Windows-1252",
+       1,
+       {"def/game.zq7: parameter \"motto\" holds the byte 81 at 5, which is no character of the code page Windows-1252",
+        "maps/Village.map: \"Village\" event \"onLook[9,3,3]\" holds the byte 81 at 31",
+        "maps/defined.npcs: \"Aldric the smith\" key word \"amulet\" holds the byte 90 at 27"}},
+      {"ISO-8859-1", 0, {}},
+      // E9 81 AB is a letter in UTF-8, C3 before a quote is not.
+      {"UTF-8",
+       1,
+       {"def/game.zq7: parameter \"motto\" holds the byte E9 at 3",
+        "maps/Village.map: \"Village\" event \"onLook[9,3,3]\" holds the byte C3 at 33",
+        "maps/defined.npcs: \"Aldric the smith\" key word \"amulet\" holds the byte FF at 26"}},
+  };
+  for (const Case &c : cases) {
+    ToolRun r = Tool({"check", FGame, "quest", "--code-page", c.page});
+    EXPECT_EQ(r.status, c.status) << c.page << "\n" << r.out << r.err;
+    for (const std::string &line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << c.page << "\n" << r.out;
+    const size_t reported = size_t(std::count(r.out.begin(), r.out.end(), '\n'));
+    if (c.status == 1) EXPECT_EQ(reported, c.lines.size()) << c.page << "\n" << r.out;
+  }
+  // Without a code page the bytes are not judged.
+  EXPECT_EQ(Tool({"check", FGame, "quest"}).status, 0);
+  ToolRun bad = Tool({"check", FGame, "quest", "--code-page", "EBCDIC-37"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("unknown code page EBCDIC-37"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // zq7tool check GAME PROJECT: every parameter value against its field kind, every
 // library name the maps, items, monsters and NPCs refer to, map sizes and item
-// counts. One line per problem; exit 1 when there is any.
+// counts; with --code-page, every text whose bytes are no characters of that code
+// page. One line per problem; exit 1 when there is any.
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -10,10 +12,12 @@
 #include "editor/defs/startupglobals.h"
 #include "editor/defs/valuedefs.h"
 #include "editor/world/dataset.h"
+#include "editor/world/elementkinds.h"
 #include "editor/world/tmap.h"
 #include "editor/world/tplaced.h"
 #include "platform/textcodec.h"
 #include "cmd_map.h"
+#include "toolcommand.h"
 
 namespace {
 
@@ -51,6 +55,32 @@ public:
     }
   }
 
+  // Texts the chosen code page cannot show: the game would read other letters.
+  void CheckBytes(const std::string &file, const std::string &element, const std::string &what, const std::string &text) {
+    if (!CheckCodePage) return;
+    const size_t at = FirstInvalidByte(text);
+    if (at == std::string::npos) return;
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", unsigned((unsigned char)text[at]));
+    Report(file, element, "", what + " holds the byte " + hex + " at " + std::to_string(at) +
+                                  ", which is no character of the code page " + CodePage().toStdString());
+  }
+  void CheckListBytes(const std::string &file, const std::string &element, const char *kind, const TParList *list) {
+    if (!CheckCodePage || !list) return;
+    for (int i = 0; i < list->Count(); ++i) {
+      const TPar *p = list->Par(i);
+      CheckBytes(file, element, std::string(kind) + " name \"" + p->Name + "\"", p->Name);
+      CheckBytes(file, element, std::string(kind) + " \"" + p->Name + "\"", p->Value);
+    }
+  }
+  // Name, parameters and events of an element, map or placed thing.
+  void CheckElementBytes(const std::string &file, const std::string &element, const TListedItem &e) {
+    CheckBytes(file, element, "the name", e.Name);
+    CheckListBytes(file, element, "parameter", e.Params.get());
+    CheckListBytes(file, element, "event", e.Events.get());
+  }
+  bool CheckCodePage = false;
+
   void CheckPattern(const std::string &file, const TListedItem &e) {
     int w = 0, h = 0;
     e.GetPatternSize(w, h);
@@ -69,6 +99,8 @@ public:
       const std::string file = (e->Shared ? "data/def/" : "def/") + std::string(fileName);
       CheckPattern(file, *e);
       CheckParams(file, e->Name, e->Params.get());
+      CheckElementBytes(file, e->Name, *e);
+      if (auto *npc = dynamic_cast<TNPCDef *>(e)) CheckListBytes(file, e->Name, "key word", npc->KeyWords.get());
     }
   }
 
@@ -103,6 +135,7 @@ public:
     if (m.Params->GetValue("sizeX") != std::to_string(m.SizeX) || m.Params->GetValue("sizeY") != std::to_string(m.SizeY))
       Report(file, "", "sizeX", "and \"sizeY\" differ from the map's size");
     CheckParams(file, m.Name, m.Params.get());
+    CheckElementBytes(file, m.Name, m);
     std::vector<int> counts(size_t(std::max(0, m.SizeX)) * size_t(std::max(0, m.SizeY)), 0);
     for (int i = 0; i < m.Items->Count(); ++i) {
       TItem *item = m.Items->Item(i);
@@ -111,6 +144,7 @@ public:
       if (!m.Inside(item->X, item->Y)) Report(file, at, "", "lies outside the map");
       else ++counts[size_t(item->X) * size_t(m.SizeY) + size_t(item->Y)];
       CheckParams(file, at, item->Params.get());
+      CheckElementBytes(file, at, *item);
     }
     for (int x = 0; x < m.SizeX; ++x)
       for (int y = 0; y < m.SizeY; ++y) {
@@ -127,6 +161,7 @@ public:
       if (!m.Inside(mon->Area.Left, mon->Area.Top) || !m.Inside(mon->Area.Right, mon->Area.Bottom))
         Report(file, at, "", "covers cells outside the map");
       CheckParams(file, at, mon->Params.get());
+      CheckElementBytes(file, at, *mon);
     }
   }
 
@@ -140,6 +175,7 @@ public:
 int runCheck(const ToolArgs &args) {
   LoadToolProject(args);
   TChecker c;
+  c.CheckCodePage = ToolCodePageChosen();
   c.CheckLibrary(Walls.get(), "walls.zq7");
   c.CheckLibrary(ItemDefs.get(), "items.zq7");
   c.CheckLibrary(Floors.get(), "floors.zq7");
@@ -150,6 +186,9 @@ int runCheck(const ToolArgs &args) {
   c.CheckParams("data/def/names.zq7", "", GameNames.get());
   c.CheckParams("def/names.zq7", "", ProjectNames.get());
   c.CheckParams("def/game.zq7", "", GameParams.get());
+  c.CheckListBytes("data/def/names.zq7", "", "name", GameNames.get());
+  c.CheckListBytes("def/names.zq7", "", "name", ProjectNames.get());
+  c.CheckListBytes("def/game.zq7", "", "parameter", GameParams.get());
   const QString mapsDir = ProjectDir + "maps/";
   int maps = 0;
   if (Maps)
@@ -163,12 +202,14 @@ int runCheck(const ToolArgs &args) {
       if (!map.empty() && (!Maps || Maps->IndexOfName(map) < 0))
         c.Report("maps/defined.npcs", npc->Name, "map", "names the map \"" + map + "\", which the project lacks");
       c.CheckParams("maps/defined.npcs", npc->Name, npc->Params.get());
+      c.CheckElementBytes("maps/defined.npcs", npc->Name, *npc);
+      c.CheckListBytes("maps/defined.npcs", npc->Name, "key word", npc->KeyWords.get());
     }
   std::string out;
   for (const std::string &line : c.Problems) out += line + "\n";
   if (!c.Problems.empty()) {
-    // Texts from the data files are bytes; shown as the editor shows them.
-    ToolOut(ToDisplay(out).toUtf8().toStdString());
+    // Texts from the data files are bytes: shown through the chosen code page.
+    ToolOut(ToolText(out).toUtf8().toStdString());
     return 1;
   }
   int elements = 0;
@@ -181,6 +222,6 @@ int runCheck(const ToolArgs &args) {
 }
 
 ToolCommandRegistrar reg{ToolCommand{"check", "check GAME PROJECT",
-                                     "check values, library references, map sizes and item counts of a project",
+                                     "check values, library references, map sizes and item counts of a project (with --code-page also its texts)",
                                      {}, {}, 2, 2, runCheck}};
 }  // namespace

@@ -14,7 +14,7 @@
 void LoadToolProjectDefs(const ToolArgs &args) {
   SetReplacementQuestion([](const std::string &kind, const std::string &name, TLoadSaveList &) {
     ToolErr(QString::fromLatin1("missing %1 \"%2\": removed (no replacement)")
-                .arg(QString::fromStdString(kind), ToDisplay(name)));
+                .arg(QString::fromStdString(kind), ToolText(name)));
     return -1;
   });
   ToolLoadLibraries(args, args.positional.at(0), args.positional.at(1));

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/textcodec.h"
+
 void JsonWriter::sep() {
   if (FAfterKey) {
     FAfterKey = false;
@@ -52,7 +54,16 @@ void JsonWriter::quoted(std::string_view v, bool latin1) {
   FOut += '"';
 }
 
-JsonWriter &JsonWriter::bytes(std::string_view v) { sep(); quoted(v, true); return *this; }
+JsonWriter &JsonWriter::bytes(std::string_view v) {
+  sep();
+  if (TextsThroughCodePage) {
+    const QByteArray shown = ToDisplay(std::string(v)).toUtf8();
+    quoted(std::string_view(shown.constData(), size_t(shown.size())), false);
+  } else {
+    quoted(v, true);
+  }
+  return *this;
+}
 JsonWriter &JsonWriter::utf8(std::string_view v) { sep(); quoted(v, false); return *this; }
 JsonWriter &JsonWriter::number(long long v) { sep(); FOut += std::to_string(v); return *this; }
 JsonWriter &JsonWriter::boolean(bool v) { sep(); FOut += v ? "true" : "false"; return *this; }

@@ -5,7 +5,7 @@
 
 // A small JSON writer that keeps keys in the order they are written. Texts from
 // data files are written byte by byte as code points U+0000..U+00FF (UTF-8 out),
-// so every byte of the data survives.
+// so every byte of the data survives, unless a code page was chosen.
 class JsonWriter {
 public:
   JsonWriter &beginObject();
@@ -31,6 +31,9 @@ public:
     return endArray();
   }
   const std::string &str() const { return FOut; }
+  // zq7tool --code-page: data texts are shown as the code page's characters
+  // (bytes it does not define as the editor's private-use stand-ins).
+  static inline bool TextsThroughCodePage = false;
   std::string take() { FOut += '\n'; return std::move(FOut); }
 
 private:

@@ -19,8 +19,16 @@ static void printUsage() {
     text += "  " + c.usage.leftJustified(44).toStdString() + " " + c.summary.toStdString() + "\n";
   text +=
       "\nGAME is a game folder (holding data/); PROJECT is a project name (GAME/PROJECT.game/).\n"
-      "--def FILE reads the value definitions from FILE instead of the kit's own zq7game.def.\n"
-      "zq7tool COMMAND --help prints the usage of one command; zq7tool --version the version.\n";
+      "--def FILE reads the value definitions from FILE instead of the kit's own zq7game.def.
+"
+      "--code-page NAME shows the texts of the data files in that code page (JSON otherwise gives
+"
+      "each byte as the character of the same number); check also reports texts whose bytes are no
+"
+      "characters of it. Names given on the command line are taken in it (default Windows-1252).
+"
+      "zq7tool COMMAND --help prints the usage of one command; zq7tool --version the version.
+";
   std::fputs(text.c_str(), stdout);
 }
 
@@ -34,7 +42,7 @@ static int parse(const ToolCommand &cmd, const QStringList &raw, ToolArgs &args)
         name = a.left(eq);
         val = a.mid(eq + 1);
       }
-      if (cmd.valueOptions.contains(name) || name == "--def") {
+      if (cmd.valueOptions.contains(name) || name == "--def" || name == "--code-page") {
         if (eq < 0) {
           if (i + 1 >= raw.size()) throw ToolUsageError{name + " needs a value"};
           val = raw[++i];
@@ -84,6 +92,7 @@ int main(int argc, char **argv) {
   try {
     ToolArgs args;
     parse(*cmd, raw, args);
+    ApplyCodePageOption(args);
     const int rc = cmd->run(args);
     std::fflush(stdout);
     return rc;

@@ -53,6 +53,15 @@ struct ToolCommandRegistrar {
 // program, or in the install's data folder).
 QString ToolDefFile(const ToolArgs &args);
 
+// --code-page NAME: makes NAME the code page of every conversion and has the
+// JSON writer show texts through it. Unknown names are a usage error.
+void ApplyCodePageOption(const ToolArgs &args);
+// Whether --code-page was given.
+bool ToolCodePageChosen();
+// A data text for plain output: through the chosen code page, else as UTF-8
+// when it is valid UTF-8 and byte for byte otherwise.
+QString ToolText(const std::string &bytes);
+
 // Writes text to stdout / stderr as UTF-8 bytes.
 void ToolOut(const std::string &bytes);
 void ToolErr(const QString &line);
