@@ -33,6 +33,7 @@
 #include "world/tmapevents.h"
 #include "mainwindow/tmapcanvas.h"
 #include "platform/dialogservice.h"
+#include "platform/textcodec.h"
 #include "script/tfrmcodeedit.h"
 #include "script/tfrmparamedit.h"
 #include "script/codeeditsource.h"
@@ -293,7 +294,8 @@ void TForm1::Alllevelvariables1Click() {
   const bool properties = !EventsPage();
   if (properties) StoreTableInto(FParams);
   const auto before = Snapshot(FMap->Params.get());
-  frmParamEdit->EditListFrom("All level parameters", *FMap->Params, true, false);
+  // Map files store their texts length-prefixed.
+  frmParamEdit->EditListFrom("All level parameters", *FMap->Params, true, false, TextForm::Counted);
   if (Snapshot(FMap->Params.get()) != before) {
     FModified = true;
     FMap->Modified = true;
@@ -307,7 +309,14 @@ void TForm1::Alllevelvariables1Click() {
 }
 
 void TForm1::Editorconfig1Click() {
-  if (frmConfig && frmConfig->Execute()) ApplyConfiguration();
+  if (!frmConfig) return;
+  // The code page may change: the code is stored under the one it was typed in
+  // and shown again under the new one.
+  if (frmCodeEdit) frmCodeEdit->StoreCode();
+  if (!frmConfig->Execute()) return;
+  if (frmCodeEdit && frmCodeEdit->CurrentEvents)
+    frmCodeEdit->OpenEvents(frmCodeEdit->CurrentElement, frmCodeEdit->CurrentEvents, frmCodeEdit->CurrentEventName);
+  ApplyConfiguration();
 }
 
 void TForm1::About1Click() {

@@ -19,16 +19,11 @@ static void printUsage() {
     text += "  " + c.usage.leftJustified(44).toStdString() + " " + c.summary.toStdString() + "\n";
   text +=
       "\nGAME is a game folder (holding data/); PROJECT is a project name (GAME/PROJECT.game/).\n"
-      "--def FILE reads the value definitions from FILE instead of the kit's own zq7game.def.
-"
-      "--code-page NAME shows the texts of the data files in that code page (JSON otherwise gives
-"
-      "each byte as the character of the same number); check also reports texts whose bytes are no
-"
-      "characters of it. Names given on the command line are taken in it (default Windows-1252).
-"
-      "zq7tool COMMAND --help prints the usage of one command; zq7tool --version the version.
-";
+      "--def FILE reads the value definitions from FILE instead of the kit's own zq7game.def.\n"
+      "--code-page NAME shows the texts of the data files in that code page (JSON otherwise gives\n"
+      "each byte as the character of the same number); check also reports texts whose bytes are no\n"
+      "characters of it. Names given on the command line are taken in it (default Windows-1252).\n"
+      "zq7tool COMMAND --help prints the usage of one command; zq7tool --version the version.\n";
   std::fputs(text.c_str(), stdout);
 }
 
