@@ -187,10 +187,13 @@ QWidget *TPropertiesDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 
 void TPropertiesDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
   const QString text = index.data(TPropertiesGridModel::FullValueRole).toString();
+  // Typing replaces the value, as in a grid cell.
   if (auto *box = qobject_cast<QComboBox *>(editor)) {
     box->setEditText(text);
+    box->lineEdit()->selectAll();
   } else if (auto *e = dynamic_cast<TEllipsisEditor *>(editor)) {
     e->Line->setText(e->Line->isReadOnly() ? TPropertiesGridModel::ShownValue(text) : text);
+    e->Line->selectAll();
   } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
     line->setText(text);
   }

@@ -1,7 +1,10 @@
 // The properties grid on the sample project: fill and write-back at each place,
 // groups, read-only rules, checks, Add/Rename/Remove and the values that act on
 // the rest of the window.
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -497,3 +500,73 @@ INSTANTIATE_TEST_SUITE_P(Parents, GridParent,
                          ::testing::Values(ParentCase{"beasts", "Beasts"}, ParentCase{"Undead", ""},
                                            ParentCase{"Pale ghost", ""}, ParentCase{"Ghosts", ""},
                                            ParentCase{"nobody", ""}));
+
+// ---------------------------------------------------------------- pictures, events, key words
+
+TEST_F(Grid, LibModePreviewsAPictureWithItsFrameAtTheValuesOffsets) {
+  StartGrid();
+  Form1->ToolButton11->click();
+  Form1->ToolButton16->click();
+  Form1->SelectNodeByText("Tarn wraith");
+  ASSERT_FALSE(Form1->FGridReadOnly);
+  ASSERT_TRUE(T().SetRecNo(RowOf("image")));
+  EXPECT_TRUE(Form1->LastPreviewPath.endsWith("images/monsters/wraith.png"));
+  ASSERT_TRUE(Form1->Panel14->isVisibleTo(Form1));
+  // The description begins with 64x96.
+  EXPECT_EQ(Form1->Panel14->size(), QSize(64, 96));
+  const QRect plain = Form1->Panel14->geometry();
+  Type("image", "wraith.png,-8,-4");
+  EXPECT_EQ(Form1->Panel14->geometry().topLeft(), plain.topLeft() + QPoint(8, 4));
+  // A missing picture empties the preview.
+  Type("image", "nothing.png");
+  EXPECT_TRUE(Form1->LastPreviewPath.isEmpty());
+  EXPECT_FALSE(Form1->Panel14->isVisibleTo(Form1));
+}
+
+TEST_F(Grid, ThePictureChooserStartsInTheBaseFolderAndStoresTheRelativeName) {
+  StartGrid();
+  Form1->ToolButton11->click();
+  Form1->ToolButton16->click();
+  Form1->SelectNodeByText("Tarn wraith");
+  ASSERT_TRUE(QDir().mkpath(Project() + "/images/monsters/pale"));
+  ASSERT_TRUE(QFile::copy(Project() + "/images/monsters/wraith.png", Project() + "/images/monsters/pale/ghost.png"));
+  dialogs->Expect(DialogService::Answer{DialogService::OpenFile, DialogService::Ok, true,
+                                        Project() + "/images/monsters/pale/ghost.png", {}, {}});
+  Form1->XDBGrid1EditButtonClick(RowOf("image"));
+  const auto &asked = DialogService::instance().Log().back();
+  EXPECT_EQ(asked.caption, "Picture : 64x96 picture of the monster");
+  EXPECT_TRUE(asked.text.startsWith(Project() + "/images/monsters/")) << asked.text.toStdString();
+  EXPECT_EQ(T().ShownRow(RowOf("image")).value, "pale/ghost.png");
+  EXPECT_FALSE(T().Editing());
+}
+
+TEST_F(Grid, DoubleClickOnAnEventOpensItInTheCodeView) {
+  StartGrid();
+  ShowMapAt("");
+  Form1->TabControl1->setCurrentIndex(1);
+  Form1->TabSet1->setCurrentIndex(0);
+  Form1->XDBGrid1DblClick(RowOf("onLeave"));
+  EXPECT_EQ(Form1->TabSet1->currentIndex(), 1);
+  EXPECT_EQ(frmCodeEdit->CurrentEventName, "onLeave");
+  EXPECT_EQ(frmCodeEdit->CurrentElement, map);
+}
+
+TEST_F(Grid, KeyWordsOpenTheNpcsKeyWordList) {
+  StartGrid();
+  Form1->ToolButton53->click();
+  Form1->ToolButton16->click();
+  ASSERT_GT(NPCDefs->Count(), 0);
+  auto *npc = dynamic_cast<TNPCDef *>(NPCDefs->Item(0));
+  ASSERT_NE(npc, nullptr);
+  Form1->SelectNodeByText(QString::fromStdString(npc->Name));
+  ASSERT_EQ(Form1->FEdited, npc);
+  EXPECT_FALSE(Form1->BitBtn1->isHidden());
+  Form1->TabSet1->setCurrentIndex(0);
+  Form1->BitBtn1->click();
+  EXPECT_EQ(Form1->TabSet1->currentIndex(), 1);
+  EXPECT_EQ(frmCodeEdit->CurrentEvents, npc->KeyWords.get());
+  // Other elements have no key words.
+  Form1->ToolButton11->click();
+  Form1->SelectNodeByText("Tarn wraith");
+  EXPECT_TRUE(Form1->BitBtn1->isHidden());
+}
