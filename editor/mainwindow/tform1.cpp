@@ -33,7 +33,7 @@
 #include "mainwindow/tbrowserdelegate.h"
 #include "mainwindow/tdm.h"
 #include "mainwindow/tmapcanvas.h"
-#include "script/paramtablemodel.h"
+#include "mainwindow/tpropertiesgrid.h"
 #include "startup/editorwindows.h"
 #include "world/mappalette.h"
 #include "world/tmap.h"
@@ -306,16 +306,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   BuildMenus();
   ConnectHandlers();
 
-  // The grid's table: always filtered by the open group.
-  tblMain.SortFields = "NAME";
-  tblMain.SetOnFilterRecord([this](const TTableRow &row) {
-    return row.grp == 0 || row.grp == FOpenGroup || (!row.name.empty() && row.name[0] == '+');
-  });
-  // Every stored row marks the project modified, the rows of a fill included.
-  tblMain.OnAfterPost = [this](TPropertiesTable &t) {
-    FModified = true;
-    if (t.Tag == 0) FTableEdited = true;
-  };
+  // The grid's table: filter, checks and after-post work.
+  SetupGridTable();
 
   SetCaptionActive(Panel8, false);
   SetCaptionActive(Panel12, false);
@@ -416,20 +408,28 @@ void TForm1::BuildRightPanel() {
   XDBGrid1 = new QTableView(Panel4);
   XDBGrid1->setObjectName("XDBGrid1");
   XDBGrid1->setAccessibleName("Properties");
-  GridModel = new TParamTableModel(tblMain, XDBGrid1);
+  GridModel = new TPropertiesGridModel(tblMain, XDBGrid1);
   XDBGrid1->setModel(GridModel);
-  // Values are edited in the grid's own editors, checked against their field kinds.
-  XDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridDelegate = new TPropertiesDelegate(XDBGrid1);
+  XDBGrid1->setItemDelegate(GridDelegate);
+  // Double clicks are the window's (events open in the code editor).
+  XDBGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
   XDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   XDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  XDBGrid1->setTabKeyNavigation(true);
   XDBGrid1->verticalHeader()->setVisible(false);
   XDBGrid1->verticalHeader()->setDefaultSectionSize(18);
   XDBGrid1->horizontalHeader()->setStretchLastSection(true);
+  XDBGrid1->horizontalHeader()->setMinimumSectionSize(20);
   XDBGrid1->horizontalHeader()->resizeSection(0, 70);
   XDBGrid1->setWordWrap(false);
+  XDBGrid1->setTextElideMode(Qt::ElideNone);
+  XDBGrid1->setShowGrid(true);
   p4->addWidget(XDBGrid1, 1);
   BitBtn1 = new QPushButton("Key Words", Panel4);
   BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setAccessibleName("Key Words");
   BitBtn1->setVisible(false);
   p4->addWidget(BitBtn1);
 }
@@ -572,6 +572,15 @@ void TForm1::ConnectHandlers() {
     if (page >= 0) Guard([this, page] { TabControl1Change(page); });
   });
 
+  // Properties grid.
+  connect(ToolButton1, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton1Click(); }); });
+  connect(ToolButton2, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton2Click(); }); });
+  connect(ToolButton4, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton4Click(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guard([this] { BitBtn1Click(); }); });
+  connect(XDBGrid1, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex &i) { Guard([this, i] { XDBGrid1CellClick(i.row()); }); });
+  connect(XDBGrid1, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex &i) { Guard([this, i] { XDBGrid1DblClick(i.row()); }); });
   connect(ToolButton13, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton13Click(); }); });
   connect(ToolButton14, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton14Click(); }); });
   connect(ToolButton15, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton15Click(); }); });

@@ -35,7 +35,10 @@ class TListedList;
 class TMap;
 class TMapCanvas;
 class TParList;
-class TParamTableModel;
+class TPropertiesDelegate;
+class TPropertiesGridModel;
+class TField;
+struct TValueEditor;
 struct TCommandLine;
 
 // The place whose parameters and events the grid shows ([x,y], [x,y,side] or empty).
@@ -120,7 +123,8 @@ public:
   QLabel *StaticText1 = nullptr;
   QTabBar *TabControl1 = nullptr;       // "Properties", "Events"
   QTableView *XDBGrid1 = nullptr;
-  TParamTableModel *GridModel = nullptr;
+  TPropertiesGridModel *GridModel = nullptr;
+  TPropertiesDelegate *GridDelegate = nullptr;
   QPushButton *BitBtn1 = nullptr;       // "Key Words"
   QFrame *Panel11 = nullptr;            // host of the docked code editor
   QFrame *Panel13 = nullptr;            // bottom strip
@@ -274,6 +278,48 @@ public:
   // A row was stored by an edit (not by a fill) since the last fill.
   bool FTableEdited = false;
   bool EventsPage() const;
+  // The table's hooks (filter, checks, after-post work, row set-up).
+  void SetupGridTable();
+  void DataSource1DataChange();
+  void tblMainBeforeEdit();
+  bool tblMainBeforePost();
+  void tblMainAfterPost();
+  void XDBGrid1CellClick(int row);
+  // The "..." of a row: event code, picture chooser or the expanded edit window.
+  void XDBGrid1EditButtonClick(int row);
+  void XDBGrid1DblClick(int row);
+  // Enter: posts an edited row, or folds/unfolds a header row.
+  void XDBGrid1KeyPress();
+  void ToolButton1Click();   // Add
+  void ToolButton4Click();   // Rename
+  void ToolButton2Click();   // Remove
+  void BitBtn1Click();       // "Key Words"
+  // The field definition of a row of the shown page at PositionSuffix (events
+  // on the "Events" page), or none.
+  TField *RowField(const std::string &name) const;
+  // Why the current row cannot be stored; empty when it can.
+  QString RowRefusal() const;
+  // Why a name cannot be added or given to a row; empty when it can.
+  QString NameRefusal(const std::string &name) const;
+  TValueEditor ValueEditorFor(int row) const;
+  // The element or map whose event list the grid shows (or whose parameters).
+  TListedItem *EventsOwner() const;
+  TListedItem *ParamsOwner() const;
+  void ReparentSelectedNode(const std::string &parentName);
+  void ShowPicturePreview(TField *field);
+  void ClearPicturePreview();
+  void PlacePictureFrame(TField *field, const std::string &frameText);
+  void SyncGridToTable();
+  // Posts the row being edited, or drops it when its check refuses it.
+  void PostOrDropRow();
+  // Opens the expanded edit window on a text and returns its text; tests replace it.
+  std::function<QString(const QString &text, bool readOnly)> FExpandedEdit;
+  // The grid accepts no changes (definitions in Edit mode, shared elements in Lib mode).
+  bool FGridReadOnly = false;
+  // The file last loaded into the picture preview.
+  QString LastPreviewPath;
+  bool FGridSync = false;
+  int FTablePage = 0;  // 0 "Properties", 1 "Events"
 
   // --- map canvas (tform1_canvas.cpp) ---
   void ShowMap(TMap *map);

@@ -1,24 +1,182 @@
-// The lists behind the properties grid: which parameter and event lists it
-// shows, at which place, and writing the table back into them.
+// The properties grid: which parameter and event lists it shows, at which
+// place, writing the table back into them, the row checks, the value choosers
+// and adding, renaming and removing rows.
+#include <QAction>
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "defs/fields.h"
 #include "defs/startupglobals.h"
+#include "defs/valuedefs.h"
 #include "mainwindow/tform1.h"
-#include "world/tmapevents.h"
+#include "mainwindow/tfrmexpandededit.h"
+#include "mainwindow/tpropertiesgrid.h"
+#include "platform/dialogservice.h"
 #include "platform/textcodec.h"
-#include "script/paramtablemodel.h"
+#include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
 #include "world/elementkinds.h"
 #include "world/tlisteditem.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
+#include "world/tplaced.h"
 
 std::string PositionSuffix;
 
-bool TForm1::EventsPage() const { return TabControl1->currentIndex() == 1; }
+namespace {
+
+// The text form ends a token at byte 0xAB; a value holding it cannot be saved.
+// One place, so the text conversion's own check can take over.
+bool StorableText(const std::string &bytes) { return bytes.find('\xAB') == std::string::npos; }
+
+bool SameTextAZ(const std::string &a, const std::string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IsHeaderName(const std::string &name) { return !name.empty() && name[0] == '+'; }
+
+// The field kind of a row: parameters from the parameters section, events from
+// the events section, both under the key of the place.
+TField *FindField(const TParList *list, const std::string &place, const std::string &name, bool events) {
+  if (!ValList || !list) return nullptr;
+  const std::string key = list->DefinitionKey(place);
+  if (!events) return ValList->GetField(key, name);
+  TDefValue *def = ValList->GetDefValue(key);
+  return def ? def->EventFields.Find(name) : nullptr;
+}
+
+// A whole number as the text form writes it, or nothing.
+bool ToInt(const std::string &text, int &out) {
+  bool ok = false;
+  const int v = QString::fromStdString(text).trimmed().toInt(&ok);
+  if (ok) out = v;
+  return ok;
+}
+
+// Enter and Escape in the grid when no cell editor has them; Ctrl+Enter is "...".
+class TGridKeys : public QObject {
+public:
+  explicit TGridKeys(TForm1 *form) : QObject(form), FForm(form) {}
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto *k = static_cast<QKeyEvent *>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (enter && (k->modifiers() & Qt::ControlModifier)) {
+      FForm->Guard([this] { FForm->XDBGrid1EditButtonClick(FForm->tblMain.RecNo()); });
+      return true;
+    }
+    if (enter && k->modifiers() == Qt::NoModifier) {
+      FForm->Guard([this] { FForm->XDBGrid1KeyPress(); });
+      return true;
+    }
+    if (k->key() == Qt::Key_Escape && FForm->tblMain.Editing()) {
+      FForm->Guard([this] { FForm->tblMain.Cancel(); });
+      return true;
+    }
+    (void)watched;
+    return false;
+  }
+
+private:
+  TForm1 *FForm;
+};
+
+}  // namespace
+
+// The page whose list the table holds: while the tab bar announces a new page
+// the table still holds the old one.
+bool TForm1::EventsPage() const { return FTablePage == 1; }
+
+void TForm1::SetupGridTable() {
+  tblMain.SortFields = "NAME";
+  // Headers always pass; grouped rows only while their group is unfolded.
+  tblMain.SetOnFilterRecord([this](const TTableRow &row) {
+    return row.grp == 0 || row.grp == FOpenGroup || IsHeaderName(row.name);
+  });
+  tblMain.OnBeforePost = [this](TPropertiesTable &) {
+    bool ok = true;
+    Guard([this, &ok] { ok = tblMainBeforePost(); });
+    return ok;
+  };
+  tblMain.OnAfterPost = [this](TPropertiesTable &) { Guard([this] { tblMainAfterPost(); }); };
+  tblMain.OnDataChange = [this](TPropertiesTable &) { Guard([this] { DataSource1DataChange(); }); };
+  FExpandedEdit = [this](const QString &text, bool readOnly) {
+    TfrmExpandedEdit window(this);
+    window.Memo1->setReadOnly(readOnly);
+    return window.Execute(text);
+  };
+
+  GridModel->ValueEditable = [this](int row) {
+    if (row < 0 || row >= tblMain.RecordCount()) return false;
+    if (IsHeaderName(tblMain.ShownRow(row).name)) return false;
+    return EventsPage() || !FGridReadOnly;
+  };
+  GridModel->Committed = [this] {
+    Guard([this] {
+      if (tblMain.Editing()) tblMain.Post();
+    });
+  };
+  GridDelegate->EditorFor = [this](int row) { return ValueEditorFor(row); };
+  GridDelegate->EllipsisClicked = [this](int row) { Guard([this, row] { XDBGrid1EditButtonClick(row); }); };
+
+  // The grid's current row is the table's current row.
+  connect(GridModel, &TPropertiesGridModel::tableReset, this, [this] { SyncGridToTable(); });
+  connect(&tblMain, &TPropertiesTable::currentRowChanged, this, [this] { SyncGridToTable(); });
+  connect(XDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &current) {
+            if (FGridSync || !current.isValid() || current.row() == tblMain.RecNo()) return;
+            bool moved = false;
+            Guard([this, &moved, &current] { moved = tblMain.SetRecNo(current.row()); });
+            // A refused post keeps the row: the grid goes back to it.
+            if (!moved) QTimer::singleShot(0, this, [this] { SyncGridToTable(); });
+          });
+  // The name column keeps between 70 and 100 pixels.
+  connect(XDBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (section != 0) return;
+    const int kept = std::clamp(size, 70, 100);
+    if (kept != size) XDBGrid1->horizontalHeader()->resizeSection(0, kept);
+  });
+  XDBGrid1->installEventFilter(new TGridKeys(this));
+  auto *ellipsis = new QAction("Edit value", XDBGrid1);
+  ellipsis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  ellipsis->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(ellipsis, &QAction::triggered, this, [this] { Guard([this] { XDBGrid1EditButtonClick(tblMain.RecNo()); }); });
+  XDBGrid1->addAction(ellipsis);
+}
+
+void TForm1::SyncGridToTable() {
+  const int row = tblMain.RecNo();
+  FGridSync = true;
+  if (row >= 0 && row < GridModel->rowCount()) {
+    const int column = XDBGrid1->currentIndex().isValid() ? XDBGrid1->currentIndex().column() : 1;
+    XDBGrid1->setCurrentIndex(GridModel->index(row, column));
+  } else {
+    XDBGrid1->setCurrentIndex(QModelIndex());
+  }
+  FGridSync = false;
+}
+
+// ---------------------------------------------------------------- lists shown
 
 void TForm1::ShowParameters(TParList *params, TParList *events, const std::string &suffix) {
   // A nested call (a hook run while the table is refilled) does nothing.
@@ -28,11 +186,12 @@ void TForm1::ShowParameters(TParList *params, TParList *events, const std::strin
     bool &flag;
     ~Reset() { flag = false; }
   } reset{FShowingParameters};
-  // 1. Stores the code being edited.
+  // Stores the code being edited.
   if (frmCodeEdit) frmCodeEdit->SelectEvent();
-  // 2.
+  // Before the update, so an edited row gets its after-post work.
+  PostOrDropRow();
   TTableUpdate update(tblMain);
-  // 3. The table holds the active page's list alone.
+  // The table holds the active page's list alone.
   TParList *shown = EventsPage() ? events : params;
   TParList *before = EventsPage() ? FEvents : FParams;
   if (shown != before || suffix != PositionSuffix) {
@@ -45,10 +204,8 @@ void TForm1::ShowParameters(TParList *params, TParList *events, const std::strin
     }
     FTableEdited = false;
   }
-  // 4.
   FParams = params;
   FEvents = events;
-  // 5.
   UpdateGridState();
 }
 
@@ -64,16 +221,35 @@ void TForm1::UpdateGridState() {
     const int index = SelectedIndex();
     if (list && index >= 0 && index < list->Count()) readOnly = list->Item(index)->Shared;
   }
+  FGridReadOnly = readOnly;
   QPalette pal = XDBGrid1->palette();
   pal.setColor(QPalette::Base, readOnly ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
   XDBGrid1->setPalette(pal);
   XDBGrid1->setProperty("readOnly", readOnly);
   for (QToolButton *b : {ToolButton1, ToolButton2, ToolButton4}) b->setEnabled(!readOnly);
   StaticText1->setText(ToDisplay((FEvents ? FEvents->TypeName : std::string()) + " " + PositionSuffix));
+  // The code editor mirrors its code into the table only while the table shows its list.
+  if (frmCodeEdit) {
+    const bool mirror = EventsPage() && FEvents;
+    frmCodeEdit->MirrorTable = mirror ? &tblMain : nullptr;
+    frmCodeEdit->MirrorEvents = mirror ? FEvents : nullptr;
+  }
+}
+
+void TForm1::PostOrDropRow() {
+  if (!tblMain.Editing()) return;
+  // A row its check refused was told so when it was posted; a write-back
+  // stores rows unchecked, so it goes here instead of being stored.
+  if (!RowRefusal().isEmpty() || !tblMain.Post()) {
+    tblMain.Cancel();
+    return;
+  }
+  // Posted inside a fill's update the after-post hook does not count it.
+  FTableEdited = true;
 }
 
 void TForm1::TabControl1Change(int page) {
-  if (tblMain.Editing()) tblMain.Post();
+  PostOrDropRow();
   {
     const QSignalBlocker block(TabControl1);
     TabControl1->setCurrentIndex(page);
@@ -83,16 +259,13 @@ void TForm1::TabControl1Change(int page) {
     StoreTableInto(FParams);
     if (FEvents) FEvents->ToTableAt(tblMain, PositionSuffix);
     else tblMain.EmptyTable();
-    if (frmCodeEdit) frmCodeEdit->MirrorTable = &tblMain;
   } else {
     StoreTableInto(FEvents);
-    if (frmCodeEdit) {
-      frmCodeEdit->StoreCode();
-      frmCodeEdit->MirrorTable = nullptr;
-    }
+    if (frmCodeEdit) frmCodeEdit->StoreCode();
     if (FParams) FParams->ToTableAt(tblMain, PositionSuffix);
     else tblMain.EmptyTable();
   }
+  FTablePage = page;
   FTableEdited = false;
   UpdateGridState();
 }
@@ -100,10 +273,395 @@ void TForm1::TabControl1Change(int page) {
 void TForm1::StoreTable() { StoreTableInto(EventsPage() ? FEvents : FParams); }
 
 void TForm1::StoreTableInto(TParList *list) {
-  // A row still being edited counts as an edit.
-  if (tblMain.Editing()) tblMain.Post();
+  PostOrDropRow();
   if (!list || !FTableEdited) return;
+  // Values longer than the table's value field went in cut; their cut form
+  // coming back means the value was not edited, so the whole text stays.
+  std::vector<std::pair<std::string, std::string>> longValues;
+  for (int i = 0; i < list->Count(); ++i) {
+    const TPar *p = list->Par(i);
+    if (p->Value.size() > TPropertiesTable::ValueSize && list->Accepts(p->Name, PositionSuffix))
+      longValues.emplace_back(p->Name, p->Value);
+  }
   TTableUpdate update(tblMain);
   list->FromTableAt(tblMain, PositionSuffix);
+  for (const auto &[name, value] : longValues) {
+    const int i = list->IndexOfName(name);
+    if (i >= 0 && list->Par(i)->Value == TPropertiesTable::CutToField(value, TPropertiesTable::ValueSize))
+      list->Par(i)->Value = value;
+  }
   FTableEdited = false;
+}
+
+// ---------------------------------------------------------------- rows
+
+TField *TForm1::RowField(const std::string &name) const {
+  if (name.empty()) return nullptr;
+  return EventsPage() ? FindField(FEvents, PositionSuffix, name, true)
+                      : FindField(FParams, PositionSuffix, name, false);
+}
+
+TListedItem *TForm1::EventsOwner() const {
+  for (TListedItem *e : {FEdited, FCurrent, static_cast<TListedItem *>(FMap)})
+    if (e && FEvents && e->Events.get() == FEvents) return e;
+  return FEdited;
+}
+
+TListedItem *TForm1::ParamsOwner() const {
+  for (TListedItem *e : {FEdited, FCurrent, static_cast<TListedItem *>(FMap)})
+    if (e && FParams && e->Params.get() == FParams) return e;
+  return FEdited;
+}
+
+TValueEditor TForm1::ValueEditorFor(int row) const {
+  TValueEditor how;
+  if (row < 0 || row >= tblMain.RecordCount()) return {TValueEditor::None, false, {}};
+  const std::string name = tblMain.ShownRow(row).name;
+  if (IsHeaderName(name)) return {TValueEditor::None, false, {}};
+  if (EventsPage()) return {TValueEditor::Ellipsis, false, {}};
+  if (FGridReadOnly) return {TValueEditor::None, false, {}};
+  TField *field = RowField(name);
+  if (!field) return {TValueEditor::Ellipsis, true, {}};
+  switch (field->ButtonStyle()) {
+    case TField::bsDropDown: {
+      how.kind = TValueEditor::Choice;
+      if (const TSortedStringList *choices = field->GetChoices())
+        for (const std::string &c : choices->Strings()) how.choices << ToDisplay(c);
+      break;
+    }
+    case TField::bsEllipsis:
+      how.kind = TValueEditor::Ellipsis;
+      break;
+    default:
+      how.kind = TValueEditor::Line;
+      break;
+  }
+  return how;
+}
+
+QString TForm1::RowRefusal() const {
+  if (tblMain.RecNo() < 0 && !tblMain.Editing()) return QString();
+  const std::string name = tblMain.Name();
+  const std::string value = tblMain.Value();
+  if (!StorableText(name) || !StorableText(value))
+    return "Field " + ToDisplay(name) +
+           " holds a character that cannot be stored (such as \u00AB or \u00EB); please type another one.";
+  if (EventsPage()) return QString();
+  const QString invalid = "Invalid value for field " + ToDisplay(name) + "!";
+  if (TField *field = RowField(name); field && !field->IsValid(value)) return invalid;
+  // A map holds at most 256 x 256 cells.
+  if (FMap && FParams == FMap->Params.get() && PositionSuffix.empty() && (name == "sizeX" || name == "sizeY") &&
+      !QString::fromStdString(value).trimmed().isEmpty()) {
+    int size = 0;
+    if (!ToInt(value, size) || size < 1 || size > 256) return invalid;
+  }
+  return QString();
+}
+
+bool TForm1::tblMainBeforePost() {
+  // Fills and the code editor's mirroring run with the display suspended.
+  if (tblMain.Tag > 0 || tblMain.ControlsDisabled()) return true;
+  const QString refusal = RowRefusal();
+  if (refusal.isEmpty()) return true;
+  DialogService::instance().MessageBox(this, DialogService::Error, refusal, DialogService::Ok);
+  return false;
+}
+
+void TForm1::tblMainAfterPost() {
+  FModified = true;
+  if (tblMain.Tag > 0) return;
+  FTableEdited = true;
+  // The rows of a fill are the list's own values: nothing else changes then.
+  if (tblMain.ControlsDisabled() || EventsPage()) return;
+  const std::string name = tblMain.Name();
+  const std::string value = tblMain.Value();
+  // Map size.
+  if (FMap && FParams == FMap->Params.get() && EditKind == kiMaps && PositionSuffix.empty() &&
+      !QString::fromStdString(value).trimmed().isEmpty()) {
+    int size = 0;
+    if (name == "sizeX" && ToInt(value, size) && size != FMap->SizeX) ResizeMap(size, FMap->SizeY);
+    else if (name == "sizeY" && ToInt(value, size) && size != FMap->SizeY) ResizeMap(FMap->SizeX, size);
+  }
+  if (TListedItem *owner = ParamsOwner(); owner && owner->ParamChanged(name, value)) {
+    UpdatePreview();
+    RedrawCursorCell();
+    if (EditorMode == 0 && EditKind == kiItems) RefreshElementList();
+  }
+  if ((EditKind == kiMonsters || EditKind == kiNPCs) && name == "parent") ReparentSelectedNode(value);
+}
+
+void TForm1::ReparentSelectedNode(const std::string &parentName) {
+  QTreeWidgetItem *node = TreeView1->currentItem();
+  if (!node) return;
+  const QString wanted = ToDisplay(parentName);
+  QTreeWidgetItem *target = nullptr;
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+    if ((*it)->text(0).compare(wanted, Qt::CaseInsensitive) == 0) {
+      target = *it;
+      break;
+    }
+  // The node itself or one of its own descendants cannot hold it: top level.
+  for (QTreeWidgetItem *p = target; p; p = p->parent())
+    if (p == node) {
+      target = nullptr;
+      break;
+    }
+  FTreeUpdating = true;
+  TreeView1->setUpdatesEnabled(false);
+  struct Restore {
+    TForm1 *f;
+    ~Restore() {
+      f->TreeView1->setUpdatesEnabled(true);
+      f->FTreeUpdating = false;
+    }
+  } restore{this};
+  QTreeWidgetItem *moved = node->clone();  // children copied in order
+  if (target) target->addChild(moved);
+  else TreeView1->addTopLevelItem(moved);
+  if (QTreeWidgetItem *parent = node->parent()) parent->removeChild(node);
+  else TreeView1->takeTopLevelItem(TreeView1->indexOfTopLevelItem(node));
+  delete node;
+  TreeView1->setCurrentItem(moved);
+}
+
+// ---------------------------------------------------------------- row set-up and status
+
+void TForm1::DataSource1DataChange() {
+  if (!FParams) return;
+  tblMainBeforeEdit();
+  if (!ValList) return;
+  const std::string name = tblMain.RecNo() >= 0 ? tblMain.Name() : std::string();
+  QString text = "[" + ToDisplay(name) + "]";
+  if (TField *field = RowField(name)) text += "  " + ToDisplay(field->Description);
+  StatusBar1->showMessage(text);
+}
+
+void TForm1::ClearPicturePreview() {
+  LastPreviewPath.clear();
+  Image3->setPixmap(QPixmap());
+  Image4->setPixmap(QPixmap());
+}
+
+void TForm1::tblMainBeforeEdit() {
+  Panel14->setVisible(false);
+  if (EditorMode == 2 && !EventsPage() && tblMain.RecNo() >= 0) ShowPicturePreview(RowField(tblMain.Name()));
+  const bool lib = EditorMode == 2;
+  if (!lib) Image4->setVisible(false);
+  Image3->setVisible(lib && !Image4->isVisible());
+}
+
+void TForm1::ShowPicturePreview(TField *field) {
+  auto *picture = dynamic_cast<TPictureField *>(field);
+  if (!picture || !FParams) {
+    ClearPicturePreview();
+    return;
+  }
+  std::string frameText = picture->BaseFolder(*FParams) + tblMain.Value();
+  for (char &c : frameText)
+    if (c == '/') c = '\\';
+  std::string file = frameText.substr(0, frameText.find(','));
+  file = file.substr(0, file.find('|'));
+  // Folders are "\" in the data; the file system here wants "/".
+  QString relative = FileNameFromBytes(file);
+  relative.replace('\\', '/');
+  const QString folder = FCurrent ? FCurrent->GetFolder() : ProjectDir;
+  const QString path = QFileInfo(folder + relative).isFile() ? folder + relative : DataDir + relative;
+  if (relative.isEmpty() || !QFileInfo(path).isFile()) {
+    ClearPicturePreview();
+    return;
+  }
+  if (path != LastPreviewPath) {
+    QPixmap pixmap;
+    if (!pixmap.load(path)) {
+      ClearPicturePreview();
+      return;
+    }
+    Image3->setPixmap(pixmap);
+    // A bitmap keeps its transparent colour in the first preview; other
+    // pictures show in the second, which draws their own transparency.
+    if (QFileInfo(path).suffix().compare("bmp", Qt::CaseInsensitive) == 0) {
+      Image4->setVisible(false);
+    } else {
+      Image4->setPixmap(pixmap);
+      Image3->setVisible(false);
+      Image4->setVisible(true);
+    }
+  }
+  PlacePictureFrame(field, frameText);
+  LastPreviewPath = path;
+}
+
+void TForm1::PlacePictureFrame(TField *field, const std::string &frameText) {
+  QString size = ToDisplay(field->Description);
+  size = size.left(size.indexOf(' ') < 0 ? size.size() : size.indexOf(' ')).trimmed();
+  const qsizetype x = size.indexOf('x');
+  if (x < 0) return;
+  bool okW = false, okH = false;
+  const int w = size.left(x).toInt(&okW);
+  const int h = size.mid(x + 1, 20).toInt(&okH);
+  if (!okW || !okH) return;
+  QLabel *target = Image3->isVisible() ? Image3 : Image4;
+  int dx = 0, dy = 0;
+  const size_t comma = frameText.find(',');
+  if (comma != std::string::npos) {
+    const std::string rest = frameText.substr(comma + 1);
+    const size_t second = rest.find(',');
+    if (!ToInt(rest.substr(0, second), dx)) dx = 0;
+    std::string after = second == std::string::npos ? std::string() : rest.substr(second + 1, 200);
+    after = after.substr(0, after.find('|'));
+    if (!ToInt(after, dy)) dy = 0;
+  }
+  const QSize picture = target->pixmap().size();
+  const QRect r = target->geometry();
+  Panel14->setGeometry((r.width() - picture.width()) / 2 + r.left() - dx,
+                       (r.height() - picture.height()) / 2 + r.top() - dy, w, h);
+  Panel14->setVisible(true);
+  Panel14->raise();
+}
+
+// ---------------------------------------------------------------- grid handlers
+
+void TForm1::XDBGrid1CellClick(int row) {
+  if (row < 0 || row >= tblMain.RecordCount()) return;
+  const TTableRow &r = tblMain.ShownRow(row);
+  if (!IsHeaderName(r.name)) return;
+  // One group at most is unfolded; its header folds it again.
+  FOpenGroup = FOpenGroup == r.grp ? 0 : r.grp;
+  tblMain.Refresh();
+}
+
+void TForm1::XDBGrid1KeyPress() {
+  if (tblMain.Editing()) {
+    tblMain.Post();
+    return;
+  }
+  if (tblMain.RecNo() >= 0 && IsHeaderName(tblMain.Name())) XDBGrid1CellClick(tblMain.RecNo());
+  else if (XDBGrid1->currentIndex().isValid())
+    XDBGrid1->edit(GridModel->index(tblMain.RecNo(), TPropertiesGridModel::ColValue));
+}
+
+void TForm1::XDBGrid1EditButtonClick(int row) {
+  if (row < 0 || row >= tblMain.RecordCount()) return;
+  if (row != tblMain.RecNo() && !tblMain.SetRecNo(row)) return;
+  const std::string name = tblMain.Name();
+  if (IsHeaderName(name)) return;
+  auto store = [this](const std::string &value) {
+    // A read-only grid shows, but takes nothing back.
+    if (FGridReadOnly || value == tblMain.Value()) return;
+    if (!tblMain.Editing()) tblMain.Edit();
+    tblMain.SetValue(value);
+  };
+  if (EventsPage()) {
+    if (!frmCodeEdit || !FEvents) return;
+    // Opened on the owner of the list the grid shows, so the code editor and
+    // the grid mean the same event.
+    store(frmCodeEdit->StoreAndOpenEvents(EventsOwner(), FEvents, name + PositionSuffix));
+  } else if (auto *picture = dynamic_cast<TPictureField *>(RowField(name)); picture && FParams) {
+    if (FGridReadOnly) return;
+    const QString base = FileNameFromBytes(picture->BaseFolder(*FParams));
+    const QString baseFolder = QDir(ProjectDir + base).exists() ? ProjectDir + base : DataDir + base;
+    QDir::setCurrent(ProjectDir);
+    std::string current = tblMain.Value();
+    current = current.substr(0, current.find(','));
+    current = current.substr(0, current.find('|'));
+    QString start = baseFolder;
+    const QString currentName = FileNameFromBytes(current).replace('\\', '/');
+    if (currentName.contains('/')) start += currentName.left(currentName.lastIndexOf('/') + 1);
+    const QString chosen = DialogService::instance().OpenFileName(
+        this, "Picture : " + ToDisplay(picture->Description), start,
+        "All (*.jpg *.jpeg *.gif *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;GIF (*.gif);;PNG (*.png)");
+    QDir::setCurrent(ProjectDir);
+    if (!chosen.isEmpty()) store(TPictureField::RelativeName(baseFolder, chosen));
+  } else {
+    const QString text = FExpandedEdit(ToDisplay(tblMain.Value()), FGridReadOnly);
+    if (text != ToDisplay(tblMain.Value())) store(FromDisplay(text));
+  }
+  if (tblMain.Editing()) tblMain.Post();
+}
+
+void TForm1::XDBGrid1DblClick(int row) {
+  if (!EventsPage()) {
+    if (row >= 0) XDBGrid1->edit(GridModel->index(row, TPropertiesGridModel::ColValue));
+    return;
+  }
+  if (FGridReadOnly) return;
+  XDBGrid1EditButtonClick(row);
+  if (TabSet1->currentIndex() == 0) TabSet1->setCurrentIndex(1);
+  if (frmCodeEdit) frmCodeEdit->MemoEx1->setFocus();
+  if (tblMain.Editing()) tblMain.Post();
+}
+
+// ---------------------------------------------------------------- add, rename, remove
+
+QString TForm1::NameRefusal(const std::string &name) const {
+  const QString shown = ToDisplay(name);
+  if (name[0] == '#' || name[0] == '+')
+    return "Field " + shown + ": names beginning with \"#\" or \"+\" are never stored!";
+  TParList *list = EventsPage() ? FEvents : FParams;
+  if (list && list->TypeName == "map" && name.find('[') != std::string::npos)
+    return "Field " + shown + ": a map's names cannot hold \"[\"!";
+  if (name.size() > TPropertiesTable::NameSize)
+    return "Field " + shown + ": a name holds at most " + QString::number(TPropertiesTable::NameSize) + " bytes!";
+  if (!StorableText(name)) return "Field " + shown + " holds a character that cannot be stored!";
+  // The table is what the list will hold: rows added since the last write-back
+  // and defined rows not yet set count.
+  for (int i = 0; i < tblMain.TotalCount(); ++i)
+    if (SameTextAZ(tblMain.StoredRow(i).name, name)) return "Field " + shown + " already exist!";
+  return QString();
+}
+
+static bool AskRowName(TForm1 *form, const QString &caption, QString &answer, std::string &name) {
+  for (;;) {
+    if (!DialogService::instance().InputQuery(form, caption, "Name : ", answer)) return false;
+    name = FromDisplay(answer);
+    if (QString(answer).trimmed().isEmpty()) return false;
+    const QString refusal = form->NameRefusal(name);
+    if (refusal.isEmpty()) return true;
+    DialogService::instance().MessageBox(form, DialogService::Error, refusal, DialogService::Ok);
+  }
+}
+
+void TForm1::ToolButton1Click() {
+  if (FGridReadOnly || (!FParams && !FEvents)) return;
+  if (tblMain.Editing() && !tblMain.Post()) return;
+  QString answer;
+  std::string name;
+  if (!AskRowName(this, "Enter new  value name", answer, name)) return;
+  tblMain.Append();
+  if (!tblMain.Editing()) return;
+  tblMain.SetName(name);
+  tblMain.SetValue(std::string());
+  tblMain.Post();
+}
+
+void TForm1::ToolButton4Click() {
+  if (FGridReadOnly || tblMain.RecNo() < 0) return;
+  if (tblMain.Editing() && !tblMain.Post()) return;
+  QString answer = ToDisplay(tblMain.Name());
+  std::string name;
+  if (!AskRowName(this, "Enter new  name for value", answer, name)) return;
+  tblMain.Edit();
+  tblMain.SetName(name);
+  tblMain.Post();
+}
+
+void TForm1::ToolButton2Click() {
+  if (FGridReadOnly || tblMain.IsEmpty()) return;
+  if (DialogService::instance().MessageBox(this, DialogService::Confirmation, "Remove this field ?",
+                                           DialogService::Yes | DialogService::No) != DialogService::Yes)
+    return;
+  tblMain.Delete();
+  // A removed row is an edit: the list loses it at the next write-back.
+  FTableEdited = true;
+  FModified = true;
+}
+
+void TForm1::BitBtn1Click() {
+  TEventList *keyWords = nullptr;
+  if (auto *def = dynamic_cast<TNPCDef *>(FEdited)) keyWords = def->KeyWords.get();
+  else if (auto *npc = dynamic_cast<TNPC *>(FEdited)) keyWords = npc->KeyWords.get();
+  if (!keyWords || !frmCodeEdit) return;
+  if (TabSet1->currentIndex() == 0) TabSet1->setCurrentIndex(1);
+  frmCodeEdit->MemoEx1->setFocus();
+  frmCodeEdit->StoreAndOpenEvents(FEdited, keyWords, std::string());
 }

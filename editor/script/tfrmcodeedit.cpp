@@ -302,6 +302,7 @@ std::string TfrmCodeEdit::OpenElementEvent(TBasicItem *element, const std::strin
 
 std::string TfrmCodeEdit::TableRowName() const {
   if (!MirrorTable || !CurrentElement || !CurrentEvents) return std::string();
+  if (MirrorEvents && MirrorEvents != CurrentEvents) return std::string();
   if (!Links.EventsOf || Links.EventsOf(CurrentElement) != CurrentEvents) return std::string();
   const std::string suffix = Links.PositionSuffix ? Links.PositionSuffix() : std::string();
   const std::string &name = CurrentEventName;

@@ -54,6 +54,8 @@ public:
   std::string CurrentEventName;
   // The main window's properties table while its grid shows the events page.
   TPropertiesTable *MirrorTable = nullptr;
+  // The event list that table shows: only its events are mirrored there.
+  TParList *MirrorEvents = nullptr;
   bool AddBrackets = true;
   QStringList KeyWords;
   bool SuppressNextChar = false;
