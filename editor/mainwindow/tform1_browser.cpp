@@ -184,7 +184,7 @@ void TForm1::TreeView1Change() {
 }
 
 void TForm1::ListBox1Click() {
-  if (tblMain.Editing()) tblMain.Post();
+  PostOrDropRow();
   TListedList *list = ListOfKind(EditKind);
   const int index = SelectedIndex();
   if (EditKind == kiMaps && EditorMode == 0) {
