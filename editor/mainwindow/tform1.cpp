@@ -430,6 +430,7 @@ void TForm1::BuildMenus() {
   Project1->addSeparator();
   Save1 = Project1->addAction("Save");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ExportPng1 = Project1->addAction("Export map as PNG...");
   Exit1 = Project1->addAction("Exit");
   Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
 
@@ -500,7 +501,6 @@ void TForm1::BuildMenus() {
   // --- Tools, About ---
   Tools1 = menuBar()->addMenu("Tools");
   Editorconfig1 = Tools1->addAction("Editor configuration");
-  ExportPng1 = Tools1->addAction("Export map as PNG...");
   About1 = menuBar()->addAction("About");
   for (QAction *a : {Save1, Exit1, Namesedit1, Gamenames1, Alllevelvariables1, Paintfloors1, LibEditmode1,
                      Codemap1, Bothmode1, Increase1, Decrease1, Editorconfig1, ExportPng1, About1})
@@ -563,6 +563,7 @@ void TForm1::ConnectHandlers() {
   connect(ToolButton14, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton14Click(); }); });
   connect(ToolButton15, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton15Click(); }); });
 
+  InstallCanvasHandlers();
   // The canvas re-places itself whenever its scroll box changes size.
   ScrollBox2->viewport()->installEventFilter(this);
   // Focus marks of the caption bars.

@@ -118,6 +118,11 @@ void TForm1::RedrawCanvas() {
     return;
   }
   FRedrawPending = false;
+  // In Lib mode the canvas takes the size of the pattern now shown.
+  if (EditorMode == 2 && Image1->size() != CanvasSize()) {
+    Image1->resize(CanvasSize());
+    ScrollBox1Resize();
+  }
   Image1->update();
 }
 
@@ -143,6 +148,14 @@ void TForm1::EndCanvasUpdate() {
 }
 
 namespace {
+// The one place the picture is written (the command-line render writes the same way).
+void WritePngPicture(const QImage &picture, const QString &path) {
+  QSaveFile file(path);
+  QImageWriter writer(&file, "png");
+  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
+    throw std::runtime_error(("Cannot write " + QDir::toNativeSeparators(path)).toStdString());
+}
+
 // A run of decimal digits directly followed by `end`; false for anything else.
 bool ReadNumber(const QString &text, int &pos, QChar end, int &value) {
   const int start = pos;
@@ -197,8 +210,5 @@ void TForm1::ExportMapPng() {
     if (DirectDraw) FMap->PaintDirect(p, EditKind, all, NoFloors);
     else FMap->PaintCached(p, EditKind, all, NoFloors);
   }
-  QSaveFile file(path);
-  QImageWriter writer(&file, "png");
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
-    throw std::runtime_error(("Cannot write " + QDir::toNativeSeparators(path)).toStdString());
+  WritePngPicture(picture, path);
 }
