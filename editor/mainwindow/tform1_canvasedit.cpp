@@ -422,6 +422,11 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
     RedrawCell(tx, ty);
   };
   const bool fromBrowser = source == TreeView1;
+  // A drag out of the element list starts without a click: its entry becomes current here.
+  if (source == ListBox2 && !FDragPlaced)
+    if (QListWidgetItem *entry = ListBox2->currentItem())
+      if (auto *thing = static_cast<TListedItem *>(entry->data(Qt::UserRole).value<void *>()); thing && thing != FCurrent)
+        SelectElement(thing);
   const int index = SelectedIndex();
   switch (EditKind) {
     case kiItems:

@@ -11,7 +11,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
-#include <QtTest/QTest>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "editorfixture.h"
 #include "mainwindow/tmapcanvas.h"
@@ -42,6 +43,7 @@ protected:
   void SetUp() override {
     EditorOnSample::SetUp();
     StartOnSample();
+    Form1->resize(1200, 900);
     Form1->SpinEdit1->setValue(2);
     Room = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Room", Maps.get(), 10, 10)));
     Form1->RefreshMapList();
@@ -56,8 +58,15 @@ protected:
   static QPoint At(int x, int y, int dx = C / 2, int dy = C / 2) { return QPoint(x * C + dx, (9 - y) * C + dy); }
   // A real press and release on the canvas widget.
   void Click(Qt::MouseButton b, QPoint p) {
-    QTest::mousePress(Form1->Image1, b, Qt::NoModifier, p);
-    QTest::mouseRelease(Form1->Image1, b, Qt::NoModifier, p);
+    const QPointF global = Form1->Image1->mapToGlobal(QPointF(p));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, b, b, Qt::NoModifier);
+    QApplication::sendEvent(Form1->Image1, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, b, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1->Image1, &release);
+  }
+  static void Key(QWidget *w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
   }
   void SelectFirstNode() { Form1->TreeView1->setCurrentItem(Form1->TreeView1->topLevelItem(0)); }
   void SelectClear() {
@@ -250,12 +259,12 @@ TEST_F(CanvasOnSample, ArrowKeysReachTheCanvasWhileTheBrowserHasTheFocus) {
   Click(Qt::LeftButton, At(3, 3));
   EXPECT_TRUE(Form1->TreeView1->hasFocus());  // the press gave it the focus
   QTreeWidgetItem *node = Form1->TreeView1->currentItem();
-  QTest::keyClick(Form1->TreeView1, Qt::Key_Right);
+  Key(Form1->TreeView1, Qt::Key_Right);
   EXPECT_EQ(std::tie(Room->CursorX, Room->CursorY), std::make_tuple(4, 3));
   EXPECT_EQ(Form1->TreeView1->currentItem(), node);  // the tree did not move
   EXPECT_TRUE(Form1->TreeView1->hasFocus());
   // The same keys in the element list.
-  QTest::keyClick(Form1->ListBox2, Qt::Key_Down);
+  Key(Form1->ListBox2, Qt::Key_Down);
   EXPECT_EQ(std::tie(Room->CursorX, Room->CursorY), std::make_tuple(4, 2));
 }
 
@@ -464,6 +473,11 @@ protected:
     Gate = Walls->Item(WallIndex("Tarn gate"));
     ASSERT_EQ(Form1->FCurrent, Gate);
   }
+  // The rendering a wall is drawn from: a new one has a new key.
+  uint64_t Rendering() const {
+    const auto &pic = static_cast<TWall *>(Gate)->SidePictures[0][0];
+    return pic ? pic->cacheKey() : 0;
+  }
   TListedItem *Gate = nullptr;
 };
 
@@ -472,12 +486,11 @@ TEST_F(PatternPainting, LeftPaintsRightErasesAStrokeFillsTheGaps) {
   Form1->FPaletteButtons->button(5)->click();
   EXPECT_EQ(Form1->FColorIndex, 5);
   Form1->FModified = false;
-  const uint64_t before = Gate->PatternPictures[0] ? Gate->PatternPictures[0]->cacheKey() : 0;
+  const uint64_t before = Rendering();
   Click(Qt::LeftButton, QPoint(40, 10));
   EXPECT_EQ(Gate->Pattern[1][6], 5);
   EXPECT_TRUE(Form1->FModified);
-  ASSERT_TRUE(Gate->PatternPictures[0]);
-  EXPECT_NE(Gate->PatternPictures[0]->cacheKey(), before);  // rendered again
+  EXPECT_NE(Rendering(), before);  // rendered again
   Click(Qt::RightButton, QPoint(40, 10));
   EXPECT_EQ(Gate->Pattern[1][6], 0);
   // A stroke across the second line in one merged sample.
@@ -515,11 +528,11 @@ TEST_F(PatternPainting, PaletteChangeRebuildsTheRenderingsAndMarksTheProject) {
   Form1->FModified = false;
   Gate->Pattern[0][0] = 20;
   Gate->RenderPattern();
-  const uint64_t before = Gate->PatternPictures[0]->cacheKey();
+  const uint64_t before = Rendering();
   dialogs->Expect(DialogService::Answer{DialogService::Colour, DialogService::Ok, true, {}, QColor(10, 20, 30)});
   Form1->ToolButton41MouseUp(20);
   EXPECT_EQ(MapPalette[20], ValueOfColor(QColor(10, 20, 30)));
-  EXPECT_NE(Gate->PatternPictures[0]->cacheKey(), before);
+  EXPECT_NE(Rendering(), before);
   EXPECT_TRUE(Form1->FModified);
   // The fixed row is not changed; a cancelled dialog changes nothing.
   Form1->ToolButton41MouseUp(3);
