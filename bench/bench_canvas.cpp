@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,8 +39,8 @@ void CopyTree(const QString &from, const QString &to) {
 
 TMap *GMap = nullptr;
 
-// A view of the canvas's visible size that only fills itself: the floor under
-// any repaint of that view.
+// Laid over the canvas's view, it only fills itself: the floor under any
+// repaint of that view.
 class TFillView : public QWidget {
 protected:
   void paintEvent(QPaintEvent *e) override {
@@ -102,9 +103,12 @@ void BM_ScrollOneScreen(benchmark::State &state) {
 }
 
 void BM_FillView(benchmark::State &state) {
+  // Over the map's view, in the same window: the same way to the screen.
   TFillView view;
-  view.resize(Form1->ScrollBox2->viewport()->size());
+  view.setParent(Form1->ScrollBox2->viewport());
+  view.setGeometry(Form1->ScrollBox2->viewport()->rect());
   view.show();
+  view.raise();
   QApplication::processEvents();
   for (auto _ : state) {
     view.update();

@@ -85,7 +85,16 @@ void TForm1::ScrollBox1Resize() {
 }
 
 void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
-  canvas.fillRect(rect, ColorOfValue(ButtonFaceValue));
+  const int c = 13 * MapZoom;
+  // The cached drawing covers every pixel of its cells with opaque blocks: only
+  // what lies beyond the map needs the background (filling the whole view first
+  // cost as much as drawing it).
+  if (EditorMode == 0 && FMap && !DirectDraw) {
+    for (const QRect &r : QRegion(rect) - QRegion(0, 0, FMap->SizeX * c, FMap->SizeY * c))
+      canvas.fillRect(r, ColorOfValue(ButtonFaceValue));
+  } else {
+    canvas.fillRect(rect, ColorOfValue(ButtonFaceValue));
+  }
   if (EditorMode == 2) {
     if (!FCurrent) return;
     int w = 0, h = 0;
@@ -102,7 +111,6 @@ void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
     return;
   }
   if (!FMap) return;
-  const int c = 13 * MapZoom;
   TCellRange range;
   range.FirstX = rect.left() / c;
   range.LastX = rect.right() / c;
