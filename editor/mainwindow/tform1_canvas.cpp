@@ -33,6 +33,9 @@ QSize TForm1::CanvasSize() const {
 
 void TForm1::ShowMap(TMap *map) {
   if (!map) map = FEmptyMap.get();
+  // A drag does not carry over to another map.
+  FDragPlaced = nullptr;
+  FSizedMonster = nullptr;
   // 1.
   if (FMap) {
     FMap->ScrollTop = ScrollBox2->verticalScrollBar()->value();
