@@ -443,6 +443,7 @@ void TForm1::BuildMenus() {
   Project1->addSeparator();
   Save1 = Project1->addAction("Save");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ExportPng1 = Project1->addAction("Export map as PNG...");
   Exit1 = Project1->addAction("Exit");
   Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
 
@@ -513,7 +514,6 @@ void TForm1::BuildMenus() {
   // --- Tools, About ---
   Tools1 = menuBar()->addMenu("Tools");
   Editorconfig1 = Tools1->addAction("Editor configuration");
-  ExportPng1 = Tools1->addAction("Export map as PNG...");
   About1 = menuBar()->addAction("About");
   for (QAction *a : {Save1, Exit1, Namesedit1, Gamenames1, Alllevelvariables1, Paintfloors1, LibEditmode1,
                      Codemap1, Bothmode1, Increase1, Decrease1, Editorconfig1, ExportPng1, About1})
@@ -585,6 +585,7 @@ void TForm1::ConnectHandlers() {
   connect(ToolButton14, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton14Click(); }); });
   connect(ToolButton15, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton15Click(); }); });
 
+  InstallCanvasHandlers();
   connect(EditFilter, &QLineEdit::textChanged, this, [this] { Guard([this] { ApplyTreeFilter(); }); });
   // One filter on the application sees every event of the window's widgets
   // first: the wheel (which goes to the widget under the pointer), the canvas

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <array>
 #include <exception>
@@ -34,6 +35,8 @@ class TListedItem;
 class TListedList;
 class TMap;
 class TMapCanvas;
+class TMonster;
+struct TArea;
 class TParList;
 class TPropertiesDelegate;
 class TPropertiesGridModel;
@@ -51,6 +54,7 @@ extern std::string PositionSuffix;
 //   tform1_browser.cpp  map chooser, element browser, element list, selection
 //   tform1_grid.cpp     the properties grid's lists
 //   tform1_canvas.cpp   showing and redrawing the map
+//   tform1_canvasedit.cpp  mouse, keys and drops on the map, pattern painting, palette
 //   tform1_manage.cpp   new, rename, remove, save and the close question
 //   startup/tform1startup.cpp  the show handler and the load driver
 //   startup/tform1layout.cpp   the layout kept in the registry
@@ -139,6 +143,7 @@ public:
   QAction *Gamenames1 = nullptr;         // "Game names"
   QAction *Alllevelvariables1 = nullptr; // "All level variables"
   QAction *Save1 = nullptr;              // "Save", Ctrl+S
+  QAction *ExportPng1 = nullptr;         // "Export map as PNG..."
   QAction *Exit1 = nullptr;              // "Exit", Alt+X
   QMenu *EditMode1 = nullptr;
   // The eight kind entries, indexed by kind (their data is the kind).
@@ -155,7 +160,6 @@ public:
   QActionGroup *FZoomGroup = nullptr;
   QMenu *Tools1 = nullptr;
   QAction *Editorconfig1 = nullptr;      // "Editor configuration"
-  QAction *ExportPng1 = nullptr;         // "Export map as PNG..."
   QAction *About1 = nullptr;
 
   // --- properties table behind the grid ---
@@ -337,6 +341,33 @@ public:
   void Image1Paint(QPainter &canvas, const QRect &rect);
   // The canvas's size for the shown map or, in Lib mode, the current pattern.
   QSize CanvasSize() const;
+  // Editing on the canvas. A press runs for a mouse press, for each cell a
+  // drag passes over and for a keyboard step; they differ in a few steps.
+  enum class TPress { Mouse, Drag, Key };
+  // The shown map is one of the project's (never the placeholder FEmptyMap).
+  bool EditableMap() const;
+  void Image1MouseDown(Qt::MouseButton button, QPoint point);
+  void Image1MouseMove(Qt::MouseButtons buttons, QPoint point);
+  void Image1MouseUp();
+  void ScrollBox2MouseDown();
+  // True when the key was handled (and is consumed).
+  bool ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // side -1: the cursor keeps its side. `place`: Shift was held.
+  void MoveCursor(int dx, int dy, int side, bool place);
+  void SetMonsterRect(TMonster *monster, const TArea &area);
+  // `target` is Image1 or ListBox2; `point` is on the canvas.
+  bool ListBox2DragOver(const QObject *source, const QObject *target) const;
+  void ListBox2DragDrop(const QObject *source, const QObject *target, QPoint point);
+  void ToolButton19Click(int index);
+  // A right click (or the menu key) on a palette button of the second row.
+  void ToolButton41MouseUp(int index);
+  // Forwards the browser's and the element list's keys, drops onto the
+  // element list and presses beside the canvas to the handlers above.
+  void InstallCanvasHandlers();
+  QPoint FScrollAnchor;
+  QPoint FLastPoint;                   // the last mouse sample of a drag
+  TListedItem *FDragPlaced = nullptr;  // the placed thing under the press: a left drag moves it
+  TMonster *FSizedMonster = nullptr;  // the monster under a right press: a right drag sizes it
 
   // --- management, save and close (tform1_manage.cpp) ---
   void ToolButton13Click();   // new

@@ -34,6 +34,9 @@ QSize TForm1::CanvasSize() const {
 
 void TForm1::ShowMap(TMap *map) {
   if (!map) map = FEmptyMap.get();
+  // A drag does not carry over to another map.
+  FDragPlaced = nullptr;
+  FSizedMonster = nullptr;
   // 1.
   if (FMap) {
     FMap->ScrollTop = ScrollBox2->verticalScrollBar()->value();
@@ -86,7 +89,16 @@ void TForm1::ScrollBox1Resize() {
 }
 
 void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
-  canvas.fillRect(rect, ColorOfValue(ButtonFaceValue));
+  const int c = 13 * MapZoom;
+  // The cached drawing covers every pixel of its cells with opaque blocks: only
+  // what lies beyond the map needs the background (filling the whole view first
+  // cost as much as drawing it).
+  if (EditorMode == 0 && FMap && !DirectDraw) {
+    for (const QRect &r : QRegion(rect) - QRegion(0, 0, FMap->SizeX * c, FMap->SizeY * c))
+      canvas.fillRect(r, ColorOfValue(ButtonFaceValue));
+  } else {
+    canvas.fillRect(rect, ColorOfValue(ButtonFaceValue));
+  }
   if (EditorMode == 2) {
     if (!FCurrent) return;
     int w = 0, h = 0;
@@ -103,7 +115,6 @@ void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
     return;
   }
   if (!FMap) return;
-  const int c = 13 * MapZoom;
   TCellRange range;
   range.FirstX = rect.left() / c;
   range.LastX = rect.right() / c;
@@ -119,6 +130,11 @@ void TForm1::RedrawCanvas() {
     return;
   }
   FRedrawPending = false;
+  // In Lib mode the canvas takes the size of the pattern now shown.
+  if (EditorMode == 2 && Image1->size() != CanvasSize()) {
+    Image1->resize(CanvasSize());
+    ScrollBox1Resize();
+  }
   Image1->update();
 }
 

@@ -369,7 +369,13 @@ void TForm1::BuildPaletteImages() {
     }
     FPaletteButtons->button(0)->setChecked(true);
     ToolBar4->addWidget(rows);
-    connect(FPaletteButtons, &QButtonGroup::idClicked, this, [this](int i) { FColorIndex = i; });
+    connect(FPaletteButtons, &QButtonGroup::idClicked, this, [this](int i) { Guard([this, i] { ToolButton19Click(i); }); });
+    // The second row's colours are the project's: a right click (or the menu key) changes one.
+    for (int i = FirstUserColor; i < PaletteSize; ++i) {
+      QAbstractButton *b = FPaletteButtons->button(i);
+      b->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(b, &QWidget::customContextMenuRequested, this, [this, i] { Guard([this, i] { ToolButton41MouseUp(i); }); });
+    }
   }
   for (int i = 0; i < 34; ++i) {
     QImage swatch(16, 16, QImage::Format_RGB32);

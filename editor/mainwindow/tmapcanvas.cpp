@@ -1,5 +1,9 @@
 #include "tmapcanvas.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -7,7 +11,9 @@
 
 TMapCanvas::TMapCanvas(TForm1 *owner) : QWidget(nullptr), FOwner(owner) {
   setAccessibleName("Map");
-  setFocusPolicy(Qt::ClickFocus);
+  // A press hands the keyboard to the browser, whose keys move the map cursor.
+  setFocusPolicy(Qt::NoFocus);
+  setAcceptDrops(true);
   // Every pixel is painted by the map drawing; nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -21,4 +27,39 @@ void TMapCanvas::paintEvent(QPaintEvent *event) {
     FOwner->Image1Paint(p, event->rect());
   } catch (...) {
   }
+}
+
+void TMapCanvas::mousePressEvent(QMouseEvent *event) {
+  const Qt::MouseButton button = event->button();
+  const QPoint at = event->position().toPoint();
+  FOwner->Guard([&] { FOwner->Image1MouseDown(button, at); });
+  event->accept();
+}
+
+void TMapCanvas::mouseMoveEvent(QMouseEvent *event) {
+  const Qt::MouseButtons buttons = event->buttons();
+  const QPoint at = event->position().toPoint();
+  FOwner->Guard([&] { FOwner->Image1MouseMove(buttons, at); });
+  event->accept();
+}
+
+void TMapCanvas::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->buttons() == Qt::NoButton) FOwner->Guard([this] { FOwner->Image1MouseUp(); });
+  event->accept();
+}
+
+void TMapCanvas::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void TMapCanvas::dragMoveEvent(QDragMoveEvent *event) {
+  // Only our own widgets' drags: text dropped from another program renames nothing.
+  bool ok = false;
+  FOwner->Guard([&] { ok = FOwner->ListBox2DragOver(event->source(), this); });
+  if (ok) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void TMapCanvas::dropEvent(QDropEvent *event) {
+  const QPoint at = event->position().toPoint();
+  FOwner->Guard([&] { FOwner->ListBox2DragDrop(event->source(), this, at); });
+  event->acceptProposedAction();
 }

@@ -5,7 +5,8 @@ class TForm1;
 
 // The paint box of the map view (Image1). It owns nothing: what it shows is
 // the main window's shown map or current pattern, and it paints only the cells
-// behind the exposed rectangle, so a repaint of a large map stays cheap.
+// behind the exposed rectangle, so a repaint of a large map stays cheap. Mouse
+// presses, moves and drops go to the window's handlers.
 class TMapCanvas : public QWidget {
   Q_OBJECT
 public:
@@ -13,6 +14,12 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
 private:
   TForm1 *FOwner;

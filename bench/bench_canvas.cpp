@@ -1,0 +1,159 @@
+// Editing on the map canvas of a full 256 x 256 map at zoom 3: one drag step
+// (the press handling, the model change and the repaint of the cells it
+// touches) and scrolling the view by one screen, beside the plain fill of a
+// view of the same size in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "editor/defs/startupglobals.h"
+#include "editor/mainwindow/tform1.h"
+#include "editor/mainwindow/tmapcanvas.h"
+#include "editor/startup/editorwindows.h"
+#include "editor/world/dataset.h"
+#include "editor/world/elementkinds.h"
+#include "editor/world/mappalette.h"
+#include "editor/world/tmap.h"
+
+namespace {
+void CopyTree(const QString &from, const QString &to) {
+  QDir().mkpath(to);
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = to + "/" + it.fileName();
+    if (QFileInfo(f).isDir()) CopyTree(f, target);
+    else QFile::copy(f, target);
+  }
+}
+
+TMap *GMap = nullptr;
+
+// Laid over the canvas's view, it only fills itself: the floor under any
+// repaint of that view.
+class TFillView : public QWidget {
+protected:
+  void paintEvent(QPaintEvent *e) override {
+    QPainter p(this);
+    p.fillRect(e->rect(), QColor(0xC0, 0xC0, 0xC0));
+  }
+};
+
+// Every cell with walls on all sides, a floor and an object, so that every
+// cell draws every layer.
+void FillMap(TMap &map) {
+  const int walls = std::min(Walls->Count(), 250), floors = std::min(Floors->Count(), 250),
+            objects = std::min(Objects->Count(), 250);
+  for (int x = 0; x < map.SizeX; ++x)
+    for (int y = 0; y < map.SizeY; ++y) {
+      TMapCell &c = map.CellRef(x, y);
+      for (int s = 0; s < 4; ++s) c.Wall[s] = uint8_t(1 + (x + y + s) % walls);
+      c.Floor = uint8_t(1 + (x * 7 + y) % floors);
+      c.Object = (x + y) % 5 == 0 ? uint8_t(1 + x % objects) : 0;
+    }
+}
+
+// The middle of the visible part of the canvas, in canvas pixels.
+QPoint VisibleMiddle() {
+  const QRect seen = Form1->Image1->visibleRegion().boundingRect();
+  return seen.center();
+}
+
+void BM_DragStep(benchmark::State &state) {
+  Form1->SelectKind(kiFloors);
+  Form1->ShowMap(GMap);
+  Form1->SelectNodeByIndex(1);
+  const int c = 13 * MapZoom;
+  const QPoint a = VisibleMiddle(), b = a + QPoint(c, 0);
+  Form1->Image1MouseDown(Qt::LeftButton, a);
+  QApplication::processEvents();
+  bool toB = true;
+  for (auto _ : state) {
+    // A new cell each step, painted with the floor, and its repaint.
+    Form1->Image1MouseMove(Qt::LeftButton, toB ? b : a);
+    QApplication::processEvents();
+    toB = !toB;
+  }
+  Form1->Image1MouseUp();
+}
+
+void BM_ScrollOneScreen(benchmark::State &state) {
+  Form1->SelectKind(kiFloors);
+  Form1->ShowMap(GMap);
+  QScrollBar *v = Form1->ScrollBox2->verticalScrollBar();
+  const int page = Form1->ScrollBox2->viewport()->height();
+  v->setValue(v->maximum() / 2);
+  QApplication::processEvents();
+  int direction = 1;
+  for (auto _ : state) {
+    v->setValue(v->value() + direction * page);
+    QApplication::processEvents();
+    direction = -direction;
+  }
+}
+
+void BM_FillView(benchmark::State &state) {
+  // Over the map's view, in the same window: the same way to the screen.
+  TFillView view;
+  view.setParent(Form1->ScrollBox2->viewport());
+  view.setGeometry(Form1->ScrollBox2->viewport()->rect());
+  view.show();
+  view.raise();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    view.update();
+    QApplication::processEvents();
+  }
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tarnvale game editor");
+  benchmark::Initialize(&argc, argv);
+  QTemporaryDir dir;
+  qputenv("TARNVALE_REGISTRY", QFile::encodeName(dir.path() + "/registry.ini"));
+  const QString sample = dir.path() + "/sample";
+  CopyTree(QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"), sample);
+  SetProgramDir(sample + "/");
+
+  ResetStartupGlobals();
+  ResetDataSet();
+  ResetPaletteGlobals();
+  CreateEditorWindows();
+  Form1->FArguments = {sample + "/quest.game"};
+  Form1->resize(1280, 1000);
+  Form1->show();
+  Form1->FormShow();
+  if (!Form1->FReady) {
+    std::fprintf(stderr, "the editor did not become ready\n");
+    return 1;
+  }
+  Form1->SpinEdit1->setValue(3);
+  GMap = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Full", Maps.get(), 256, 256)));
+  FillMap(*GMap);
+  Form1->RefreshMapList();
+  QApplication::processEvents();
+  std::fprintf(stderr, "view %d x %d pixels\n", Form1->ScrollBox2->viewport()->width(),
+               Form1->ScrollBox2->viewport()->height());
+
+  benchmark::RegisterBenchmark("Canvas/FillView", BM_FillView)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Canvas/DragStep", BM_DragStep)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Canvas/ScrollOneScreen", BM_ScrollOneScreen)->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  DestroyEditorWindows();
+  ResetDataSet();
+  return 0;
+}
