@@ -9,6 +9,7 @@
 #include <string>
 
 #include "defs/propertiestable.h"
+#include "platform/textcodec.h"
 
 class QAction;
 class QActionGroup;
@@ -282,6 +283,8 @@ public:
   // A row was stored by an edit (not by a fill) since the last fill.
   bool FTableEdited = false;
   bool EventsPage() const;
+  // How the list the grid shows stores its texts.
+  TextForm RowsForm() const;
   // The table's hooks (filter, checks, after-post work, row set-up).
   void SetupGridTable();
   void DataSource1DataChange();

@@ -21,6 +21,7 @@
 #include "defs/startupglobals.h"
 #include "defs/valuedefs.h"
 #include "mainwindow/tform1.h"
+#include "world/textform.h"
 #include "mainwindow/tfrmexpandededit.h"
 #include "mainwindow/tpropertiesgrid.h"
 #include "platform/dialogservice.h"
@@ -105,6 +106,12 @@ private:
 
 // The page whose list the table holds: while the tab bar announces a new page
 // the table still holds the old one.
+TextForm TForm1::RowsForm() const {
+  // Maps and the things placed on them are stored length-prefixed; libraries,
+  // names and game parameters in the text form.
+  return StoredTextForm(FEdited ? FEdited : FCurrent);
+}
+
 bool TForm1::EventsPage() const { return FTablePage == 1; }
 
 void TForm1::SetupGridTable() {
@@ -131,6 +138,8 @@ void TForm1::SetupGridTable() {
     if (IsHeaderName(tblMain.ShownRow(row).name)) return false;
     return EventsPage() || !FGridReadOnly;
   };
+  GridModel->FormOfRows = [this] { return RowsForm(); };
+  GridModel->Refused = [this](const QString &message) { DialogService::instance().ShowError(this, message); };
   GridModel->Committed = [this] {
     Guard([this] {
       if (tblMain.Editing()) tblMain.Post();
@@ -343,7 +352,7 @@ QString TForm1::RowRefusal() const {
   if (tblMain.RecNo() < 0 && !tblMain.Editing()) return QString();
   const std::string name = tblMain.Name();
   const std::string value = tblMain.Value();
-  if (!StorableText(name) || !StorableText(value))
+  if (RowsForm() == TextForm::Delimited && (!StorableText(name) || !StorableText(value)))
     return "Field " + ToDisplay(name) +
            " holds a character that cannot be stored (such as \u00AB or \u00EB); please type another one.";
   if (EventsPage()) return QString();
@@ -602,7 +611,8 @@ QString TForm1::NameRefusal(const std::string &name) const {
     return "Field " + shown + ": a map's names cannot hold \"[\"!";
   if (name.size() > TPropertiesTable::NameSize)
     return "Field " + shown + ": a name holds at most " + QString::number(TPropertiesTable::NameSize) + " bytes!";
-  if (!StorableText(name)) return "Field " + shown + " holds a character that cannot be stored!";
+  if (RowsForm() == TextForm::Delimited && !StorableText(name))
+    return "Field " + shown + " holds a character that cannot be stored!";
   // The table is what the list will hold: rows added since the last write-back
   // and defined rows not yet set count.
   for (int i = 0; i < tblMain.TotalCount(); ++i)

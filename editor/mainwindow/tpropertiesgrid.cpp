@@ -78,9 +78,15 @@ bool TPropertiesGridModel::setData(const QModelIndex &index, const QVariant &val
   const QString text = value.toString();
   // An untouched cell keeps its bytes and stores nothing.
   if (ToDisplay(FTable.ShownRow(index.row()).value) == text) return true;
+  std::string bytes;
+  QString error;
+  if (!EncodeTyped(text, TextRole::Value, FormOfRows ? FormOfRows() : TextForm::Delimited, bytes, &error)) {
+    if (Refused) Refused(error);
+    return false;
+  }
   if (!FTable.Editing()) FTable.Edit();
   if (!FTable.Editing()) return false;
-  FTable.SetValue(FromDisplay(text));
+  FTable.SetValue(bytes);
   if (Committed) Committed();
   return true;
 }

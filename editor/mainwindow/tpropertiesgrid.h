@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/textcodec.h"
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -37,6 +38,10 @@ public:
   std::function<bool(int row)> ValueEditable;
   // Called after a cell edit went into the edit buffer: the window posts it.
   std::function<void()> Committed;
+  // How the rows' list stores its texts, and where a refused text is reported:
+  // typed text is encoded in the game's code page and refused where it is typed.
+  std::function<TextForm()> FormOfRows;
+  std::function<void(const QString &message)> Refused;
 
 signals:
   void tableReset();

@@ -289,17 +289,23 @@ INSTANTIATE_TEST_SUITE_P(Values, GridInvalid,
                                                               InvalidCase{"", "dark", "maybe"}),
                                             ::testing::Values(0, 1, 2)));
 
-TEST_F(Grid, TextTheFilesCannotHoldIsRefusedWhenPosted) {
+TEST_F(Grid, TextTheFilesCannotHoldIsRefusedWhereItIsTyped) {
   StartGrid();
   ShowMapAt("");
-  for (const QString text : {QString::fromUtf8("Zo\u00EB's tower"), QString::fromUtf8("\u00ABold\u00BB")}) {
-    dialogs->ExpectMessage(DialogService::Ok, "cannot be stored");
-    Type("title", text);
-    EXPECT_TRUE(T().Editing());
-    T().Cancel();
-  }
+  const std::string before = map->Params->GetValue("title");
+  // A letter the game's code page (Windows-1252) does not hold is refused as it is typed.
+  dialogs->ExpectMessage(DialogService::Ok, "cannot be stored");
+  const int row = RowOf("title");
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(T().SetRecNo(row));
+  EXPECT_FALSE(Form1->GridModel->setData(Form1->GridModel->index(row, 1), QString::fromUtf8("\u0416ar")));
+  EXPECT_FALSE(T().Editing());
+  // A letter it holds is stored as its one byte.
+  Type("title", QString::fromUtf8("Zo\u00EB's tower"));
+  ASSERT_TRUE(T().Post());
   ShowOther();
-  EXPECT_EQ(map->Params->GetValue("title").find('\xAB'), std::string::npos);
+  EXPECT_EQ(map->Params->GetValue("title"), "Zo\xEB's tower");
+  EXPECT_NE(before, map->Params->GetValue("title"));
 }
 
 TEST_F(Grid, EventCodeIsNotCheckedAsAValueAndLongCodeSurvivesTheGrid) {
