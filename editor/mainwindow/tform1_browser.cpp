@@ -1,6 +1,7 @@
 // The map chooser, the element browser, the element list and the selection
 // operation through which the rest of the window learns what is current.
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -133,28 +134,40 @@ void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
   // Each element keeps its own position, so two of one name stay two nodes.
   std::vector<std::pair<TListedItem *, int>> work;
   for (int i = 0; i < list->Count() && i < TagLastElement; ++i) work.emplace_back(list->Item(i), i);
+  // The nodes added so far by their names ignoring case: a parent is found
+  // without walking the whole tree for every element. A name held by several
+  // nodes is looked up in tree order, as the walk would.
+  QHash<QString, std::vector<QTreeWidgetItem *>> byName;
+  auto findParent = [&](const QString &name) -> QTreeWidgetItem * {
+    if (name.isEmpty()) return nullptr;
+    auto it = byName.constFind(name.toCaseFolded());
+    if (it == byName.constEnd()) return nullptr;
+    return it->size() == 1 ? it->front() : FindGroupNode(name, false);
+  };
   auto add = [&](const std::pair<TListedItem *, int> &entry, QTreeWidgetItem *parent) {
     TListedItem *e = entry.first;
     QTreeWidgetItem *node = NewNode(Text(e->Name), entry.second + 1);
     if (parent) parent->addChild(node);
     else TreeView1->addTopLevelItem(node);
+    byName[node->text(0).toCaseFolded()].push_back(node);
     if (node->text(0) == last) TreeView1->setCurrentItem(node);
   };
   // Parents first: an element waits for a later pass until its parent is in the tree.
   bool removed = true;
   while (removed && !work.empty()) {
     removed = false;
-    for (auto it = work.begin(); it != work.end();) {
-      const QString parentName = Text(it->first->Params->GetValue("parent"));
-      QTreeWidgetItem *parent = FindGroupNode(parentName, false);
+    std::vector<std::pair<TListedItem *, int>> waiting;
+    for (const auto &entry : work) {
+      const QString parentName = Text(entry.first->Params->GetValue("parent"));
+      QTreeWidgetItem *parent = findParent(parentName);
       if (!parentName.isEmpty() && !parent) {
-        ++it;
+        waiting.push_back(entry);
         continue;
       }
-      add(*it, parent);
-      it = work.erase(it);
+      add(entry, parent);
       removed = true;
     }
+    work.swap(waiting);
   }
   // Parents never found, or forming a loop.
   for (const auto &entry : work) add(entry, nullptr);
