@@ -116,15 +116,29 @@ void TForm1::SelectNodeByIndex(int index) {
 }
 
 void TForm1::BuildTreeByGroup(TListedList *list, const QString &last, const std::string &param, bool clear) {
-  if (clear) TreeView1->addTopLevelItem(NewNode("__ Clear __", TagClear));
+  // The top-level nodes by their names ignoring case, first one kept: the
+  // group of each element is found without walking the top level again.
+  QHash<QString, QTreeWidgetItem *> topLevel;
+  auto addTop = [&](QTreeWidgetItem *node) {
+    TreeView1->addTopLevelItem(node);
+    const QString key = node->text(0).toCaseFolded();
+    if (!topLevel.contains(key)) topLevel.insert(key, node);  // an earlier node of the name stays
+  };
+  if (clear) addTop(NewNode("__ Clear __", TagClear));
   if (!list) return;
   for (int i = 0; i < list->Count() && i < TagLastElement; ++i) {
     TListedItem *e = list->Item(i);
     QTreeWidgetItem *parent = nullptr;
-    if (!param.empty()) parent = FindGroupNode(Text(e->Params->GetValue(param)), true);
+    if (!param.empty()) {
+      const QString group = Text(e->Params->GetValue(param));
+      if (!group.isEmpty()) {
+        parent = topLevel.value(group.toCaseFolded());
+        if (!parent) addTop(parent = NewNode(group, TagGroup));
+      }
+    }
     QTreeWidgetItem *node = NewNode(Text(e->Name), i + 1);
     if (parent) parent->addChild(node);
-    else TreeView1->addTopLevelItem(node);
+    else addTop(node);
     if (node->text(0) == last) TreeView1->setCurrentItem(node);
   }
 }
@@ -176,6 +190,8 @@ void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
 void TForm1::RebuildTree() {
   FTreeUpdating = true;
   TreeView1->setUpdatesEnabled(false);
+  // Sorted once at the end: a sorted tree would sort again at every node added.
+  TreeView1->setSortingEnabled(false);
   TreeView1->clear();
   TListedList *list = ListOfKind(EditKind);
   const QString last = EditKind >= 0 && EditKind < int(FLastNames.size()) ? Text(FLastNames[size_t(EditKind)]) : QString();
@@ -183,6 +199,8 @@ void TForm1::RebuildTree() {
     BuildTreeByParent(list, last);
   else
     BuildTreeByGroup(list, last, GroupParam(EditKind), EditorMode == 0 && EditKind >= kiWalls && EditKind <= kiObjects);
+  TreeView1->setSortingEnabled(true);
+  TreeView1->sortByColumn(0, Qt::AscendingOrder);
   ApplyTreeFilter();
   if (!TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
