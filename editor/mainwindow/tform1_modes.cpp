@@ -172,7 +172,10 @@ void TForm1::TabSet1Change(int newTab) {
       QList<int> sizes = Splitter4->sizes();
       const int total = sizes.value(0) + sizes.value(1);
       if (total > 0) {
-        const int h = std::min(std::max(30, FCodeEditHeight), total);
+        // Until the splitter has been moved once, the two parts share the height
+        // (a remembered height of 0 would leave the map 30 pixels).
+        const int remembered = FCodeEditHeight > 0 ? FCodeEditHeight : total / 2;
+        const int h = std::min(std::max(30, remembered), total);
         FApplyingSizes = true;
         Splitter4->setSizes({h, total - h});
         FApplyingSizes = false;

@@ -245,6 +245,9 @@ TEST_F(EditorOnSample, ViewsAndTheCodeMapSwitch) {
   EXPECT_EQ(Form1->TabSet1->currentIndex(), 1);
   Form1->Bothmode1->trigger();
   EXPECT_EQ(Form1->TabSet1->currentIndex(), 2);
+  // Before the splitter was ever moved, map and code share the height.
+  ASSERT_EQ(Form1->FCodeEditHeight, 0);
+  EXPECT_NEAR(Form1->Splitter4->sizes().value(0), Form1->Splitter4->sizes().value(1), 2);
   EXPECT_FALSE(Form1->Panel10->isHidden());
   EXPECT_FALSE(Form1->Panel11->isHidden());
   // In "Both", the focus decides: not in the source editor gives Visual.
