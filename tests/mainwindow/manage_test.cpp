@@ -1,5 +1,6 @@
 // New, rename and remove of maps and elements from the buttons over the browser.
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -168,4 +169,23 @@ TEST_F(Manage, LibraryOnlySaveWritesNoMapsIntoTheDataFolder) {
   EXPECT_FALSE(QFileInfo::exists(Game() + "/data/maps"));
   // The new wall is in the shared library file.
   EXPECT_NE(ReadAllBytes(Game() + "/data/def/walls.zq7").find("Fresh wall"), std::string::npos);
+}
+
+TEST_F(Manage, AMapWhoseFileEndsInCapitalsIsRenamedAndRemovedUnderItsOwnFile) {
+  // The maps listing takes any letter case of the ending.
+  ASSERT_TRUE(QFile::copy(MapsDir() + "Tarn.map", MapsDir() + "Loud.MAP"));
+  StartOnSample();
+  ASSERT_GE(Maps->IndexOfName("Loud"), 0);
+  Form1->SelectNodeByText("Loud");
+  ASSERT_EQ(Form1->FMap->Name, "Loud");
+  dialogs->ExpectInput(true, "Quiet", "Name : ");
+  Form1->ToolButton15->click();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "Loud.MAP"));
+  EXPECT_TRUE(QFileInfo(MapsDir() + "Quiet.map").isFile());
+  // No second file beside it.
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "Loud.map"));
+  dialogs->ExpectMessage(DialogService::Yes, "remove map Quiet from dik (no copy)?");
+  Form1->ToolButton14->click();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "Quiet.map"));
+  EXPECT_EQ(Maps->IndexOfName("Quiet"), -1);
 }
