@@ -25,18 +25,9 @@
 #include "editor/world/mappalette.h"
 #include "editor/world/tmap.h"
 
-namespace {
-void CopyTree(const QString &from, const QString &to) {
-  QDir().mkpath(to);
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + "/" + it.fileName();
-    if (QFileInfo(f).isDir()) CopyTree(f, target);
-    else QFile::copy(f, target);
-  }
-}
+#include "support/benchgame.h"
 
+namespace {
 TMap *GMap = nullptr;
 
 // Laid over the canvas's view, it only fills itself: the floor under any

@@ -17,6 +17,7 @@
 #include "editor/world/dataset.h"
 #include "editor/world/mappalette.h"
 #include "samplegen.h"
+#include "support/benchgame.h"
 
 namespace {
 struct TGame {
@@ -25,24 +26,6 @@ struct TGame {
 };
 TGame GSample, GLarge;
 QString GDef;
-
-void CopyTree(const QString &from, const QString &to) {
-  QDir().mkpath(to);
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + "/" + it.fileName();
-    if (QFileInfo(f).isDir()) CopyTree(f, target);
-    else QFile::copy(f, target);
-  }
-}
-
-std::vector<QString> FilesUnder(const QString &dir) {
-  std::vector<QString> out;
-  QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) out.push_back(it.next());
-  return out;
-}
 
 void StartEditor(const TGame &game) {
   ResetStartupGlobals();

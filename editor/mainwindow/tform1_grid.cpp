@@ -26,6 +26,7 @@
 #include "mainwindow/tpropertiesgrid.h"
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
+#include "platform/textutil.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
@@ -43,16 +44,6 @@ namespace {
 // One place, so the text conversion's own check can take over.
 bool StorableText(const std::string &bytes) { return bytes.find('\xAB') == std::string::npos; }
 
-bool SameTextAZ(const std::string &a, const std::string &b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 32);
-    if (y >= 'a' && y <= 'z') y = char(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool IsHeaderName(const std::string &name) { return !name.empty() && name[0] == '+'; }
 
@@ -222,9 +213,7 @@ void TForm1::UpdateGridState() {
   // Library definitions are read-only in Edit mode, shared elements in Lib mode.
   bool readOnly = false;
   if (EditorMode == 0 && FParams) {
-    std::string upper = FParams->TypeName;
-    for (char &c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    readOnly = upper.find("DEF") != std::string::npos;
+    readOnly = UpperCaseAZ(FParams->TypeName).find("DEF") != std::string::npos;
   } else if (EditorMode == 2) {
     TListedList *list = ListOfKind(EditKind);
     const int index = SelectedIndex();
@@ -616,7 +605,7 @@ QString TForm1::NameRefusal(const std::string &name) const {
   // The table is what the list will hold: rows added since the last write-back
   // and defined rows not yet set count.
   for (int i = 0; i < tblMain.TotalCount(); ++i)
-    if (SameTextAZ(tblMain.StoredRow(i).name, name)) return "Field " + shown + " already exist!";
+    if (SameText(tblMain.StoredRow(i).name, name)) return "Field " + shown + " already exist!";
   return QString();
 }
 

@@ -1,0 +1,24 @@
+#include "benchgame.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+void CopyTree(const QString &from, const QString &to) {
+  QDir().mkpath(to);
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = to + "/" + it.fileName();
+    if (QFileInfo(f).isDir()) CopyTree(f, target);
+    else QFile::copy(f, target);
+  }
+}
+
+std::vector<QString> FilesUnder(const QString &dir) {
+  std::vector<QString> out;
+  QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) out.push_back(it.next());
+  return out;
+}
