@@ -304,6 +304,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   setCentralWidget(Splitter2);
 
   BuildMenus();
+  BuildHistory();
   ConnectHandlers();
 
   // The grid's table: filter, checks and after-post work.

@@ -38,10 +38,13 @@ class TMap;
 class TMapCanvas;
 class TMonster;
 struct TArea;
+struct TMapCell;
 class TParList;
 class TPropertiesDelegate;
 class TPropertiesGridModel;
 class TField;
+class TEditCommand;
+class TEditHistory;
 struct TValueEditor;
 struct TCommandLine;
 
@@ -57,6 +60,7 @@ extern std::string PositionSuffix;
 //   tform1_canvas.cpp   showing and redrawing the map
 //   tform1_canvasedit.cpp  mouse, keys and drops on the map, pattern painting, palette
 //   tform1_manage.cpp   new, rename, remove, save and the close question
+//   tform1_undo.cpp     undo and redo: the history, its entries, showing what a step changed
 //   startup/tform1startup.cpp  the show handler and the load driver
 //   startup/tform1layout.cpp   the layout kept in the registry
 class TForm1 : public QMainWindow {
@@ -146,6 +150,11 @@ public:
   QAction *Save1 = nullptr;              // "Save", Ctrl+S
   QAction *ExportPng1 = nullptr;         // "Export map as PNG..."
   QAction *Exit1 = nullptr;              // "Exit", Alt+X
+  QMenu *Edit1 = nullptr;
+  QAction *Undo1 = nullptr;              // "Undo <step>", Ctrl+Z
+  QAction *Redo1 = nullptr;              // "Redo <step>", Ctrl+Shift+Z and Ctrl+Y
+  QToolButton *ToolButton54 = nullptr;   // "Undo" (Undo1's button)
+  QToolButton *ToolButton55 = nullptr;   // "Redo" (Redo1's button)
   QMenu *EditMode1 = nullptr;
   // The eight kind entries, indexed by kind (their data is the kind).
   std::array<QAction *, 8> FKindActions{};
@@ -385,6 +394,38 @@ public:
   bool SaveProject();
   // Asked before the window closes; false keeps it open.
   bool FormCloseQuery();
+
+  // --- undo and redo (tform1_undo.cpp) ---
+  // The project's edits; a step is recorded once its edit is made.
+  TEditHistory *FHistory = nullptr;
+  // A change the history does not hold (a removal, a dialog's edit) was made
+  // since the last save: undoing everything does not bring the files back.
+  bool FOutsideEdits = false;
+  // Each mouse press and keyboard step starts a stroke; a drag's cells join it.
+  int FStroke = 0;
+  void BuildHistory();
+  void UndoClick();
+  void RedoClick();
+  void UpdateUndoActions();
+  // Takes a step made by an edit (nothing while a step is being replayed).
+  void RecordEdit(TEditCommand *command);
+  // Marks a change the history cannot undo.
+  void MarkOutsideEdit();
+  // Records the cell bytes an edit of (x, y) on `map` changed from `before`.
+  void RecordCellEdit(TMap *map, int x, int y, const TMapCell &before, bool cleared);
+  // Nothing may point at a placed thing about to leave its list: the code
+  // editor lets go of it and the map takes the grid.
+  void LetGoOf(TListedItem *thing);
+  // After an undo or redo on a map: the map in Edit mode with the kind shown,
+  // the cursor on (x, y, side) and the grid at the cursor. side -1 keeps the side.
+  void RevealMapCell(TMap *map, int kind, int x, int y, int side);
+  // After an undo or redo of an element's (or a placed thing's) values: the
+  // element selected where the grid shows its rows.
+  void RevealElement(TListedItem *element);
+  bool CodeEditorHasFocus() const;
+  // The code editor keeps its undo keys while focused, and its edits count
+  // as changes the history does not hold.
+  void WatchCodeEditor();
 
   // The general error report: the splash goes (it stays on top and would
   // cover the box), then the message in a Stop box with the application title.

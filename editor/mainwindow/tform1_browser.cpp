@@ -14,6 +14,7 @@
 #include "mainwindow/tbrowserdelegate.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tmapcommands.h"
 #include "world/tmapevents.h"
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
@@ -351,10 +352,12 @@ void TForm1::TreeView1MouseDown(Qt::MouseButton button, const QPoint &pos) {
   if (EditorMode != 0 || !FMap || FMap == FEmptyMap.get() || index < 0) return;
   const int x = FMap->CursorX, y = FMap->CursorY;
   if (EditKind == kiItems && ItemDefs && index < ItemDefs->Count()) {
-    FMap->AddItem(ItemDefs->Element(index), x, y);
+    TItem *item = FMap->AddItem(ItemDefs->Element(index), x, y);
+    RecordEdit(new TPlacedCommand(*this, FMap, item, false, FMap->Items->Count() - 1, true));
     RedrawCursorCell();
   } else if (EditKind == kiMonsters && MonsterDefs && index < MonsterDefs->Count()) {
     TMonster *m = FMap->AddMonster(MonsterDefs->Element(index), x, y);
+    RecordEdit(new TPlacedCommand(*this, FMap, m, true, FMap->Monsters->Count() - 1, true));
     DrawMapRect(m->Area.Left, m->Area.Top, m->Area.Right, m->Area.Bottom);
   } else {
     return;
@@ -375,17 +378,19 @@ void TForm1::ListBox2KeyDown(int key) {
   if (itemAt < 0 && monsterAt < 0) return;
   // Nothing may keep pointing at the thing that goes: the map takes the grid
   // and the code editor lets go of it.
-  if (frmCodeEdit && frmCodeEdit->CurrentElement == thing) ReleaseCodeEditor();
-  if (FCurrent == thing || FEdited == thing) SelectElement(FMap);
+  LetGoOf(thing);
+  // The record goes into the history, so undo brings it back as it was.
   if (itemAt >= 0) {
     auto *item = static_cast<TItem *>(thing);
     const int x = item->X, y = item->Y;
-    FMap->Items->Delete(itemAt);
+    std::unique_ptr<TLoadSaveItem> record = FMap->Items->Take(itemAt);
     FMap->RecountItems();
+    RecordEdit(new TPlacedCommand(*this, FMap, thing, false, itemAt, false, std::move(record)));
     RedrawCell(x, y);
   } else {
     const TArea area = static_cast<TMonster *>(thing)->Area;
-    FMap->Monsters->Delete(monsterAt);
+    std::unique_ptr<TLoadSaveItem> record = FMap->Monsters->Take(monsterAt);
+    RecordEdit(new TPlacedCommand(*this, FMap, thing, true, monsterAt, false, std::move(record)));
     DrawMapRect(area.Left, area.Top, area.Right, area.Bottom);
   }
   FMap->Modified = true;

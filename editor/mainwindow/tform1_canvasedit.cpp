@@ -15,6 +15,7 @@
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tmapcommands.h"
 #include "mainwindow/tmapcanvas.h"
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
@@ -74,13 +75,15 @@ void PressCell(TForm1 &f, Qt::MouseButton button, TPress how, int x, int y, int 
   if (uint8_t *byte = map->CursorCellByte(EditKind)) {
     if (button == Qt::LeftButton) {
       const int index = f.SelectedIndex();
-      if (how != TPress::Drag && *byte == index + 1) {
+      const TMapCell before = map->Cell(x, y);
+      const bool cleared = how != TPress::Drag && *byte == index + 1;
+      if (cleared) {
         *byte = 0;
         map->Modified = true;
       } else {
         map->SetCursorCellElement(EditKind, index);  // refuses positions a cell byte cannot hold
       }
-      f.FModified = true;
+      f.RecordCellEdit(map, x, y, before, cleared);
     } else if (button == Qt::RightButton) {
       f.SelectNodeByIndex(int(*byte) - 1);
     }
@@ -243,6 +246,8 @@ void TForm1::InstallCanvasHandlers() {
 void TForm1::Image1MouseDown(Qt::MouseButton button, QPoint point) {
   FDragPlaced = nullptr;
   FSizedMonster = nullptr;
+  // What this press and its drag change is one step.
+  ++FStroke;
   // 1.
   if (button == Qt::MiddleButton) {
     FScrollAnchor = point;
@@ -327,6 +332,10 @@ void TForm1::ScrollBox2MouseDown() { FocusBrowser(*this); }
 void TForm1::SetMonsterRect(TMonster *monster, const TArea &area) {
   if (!monster) return;
   const TArea old = monster->Area;
+  // The grid may hold rows of the monster not yet written back: they count
+  // as the state before.
+  SelectElement(FMap);
+  const TRows rowsBefore = SnapshotRows(*monster->Params);
   {
     TTableUpdate update(tblMain);
     // The monster's rows go back into its list before they are rewritten.
@@ -339,6 +348,11 @@ void TForm1::SetMonsterRect(TMonster *monster, const TArea &area) {
     SelectElement(monster);
   }
   if (FMap && monster->OwnerList == FMap->Monsters.get()) FMap->Modified = true;
+  const bool sized = old.Left == area.Left && old.Top == area.Top;
+  auto *step = new TAreaCommand(*this, FMap, monster, old, rowsBefore, FStroke,
+                                (sized ? "size monster " : "move monster ") + ToDisplay(monster->Name));
+  if (step->Empty()) delete step;
+  else RecordEdit(step);
   FModified = true;
   DrawMapRect(std::min(old.Left, area.Left), std::min(old.Top, area.Top), std::max(old.Right, area.Right),
               std::max(old.Bottom, area.Bottom));
@@ -374,6 +388,7 @@ void TForm1::MoveCursor(int dx, int dy, int side, bool place) {
   FocusBrowser(*this);
   // The cursor cell keeps the grid's rows of the old place until the press moves it.
   const int newSide = side >= 0 ? side : FMap->CursorSide;
+  ++FStroke;
   PressCell(*this, place ? Qt::LeftButton : Qt::MiddleButton, TPress::Key, x, y, newSide);
 }
 
@@ -406,7 +421,9 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
       DialogService::instance().ShowError(this, "Event with name " + ToDisplay(newName) + " already exists!");
       return;
     }
+    const TRows eventsBefore = SnapshotRows(*FMap->Events);
     frmCodeEdit->RenameCurrentEvent(newName);
+    RecordEdit(new TEventMoveCommand(*this, FMap, eventsBefore, oldName, newName));
     FMap->Modified = true;
     FModified = true;
     RedrawCell(tx, ty);
@@ -422,6 +439,8 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
     RedrawCell(tx, ty);
   };
   const bool fromBrowser = source == TreeView1;
+  // A drop is a step of its own; the cells of a drag on the canvas are one.
+  if (!FDragPlaced) ++FStroke;
   // A drag out of the element list starts without a click: its entry becomes current here.
   if (source == ListBox2 && !FDragPlaced)
     if (QListWidgetItem *entry = ListBox2->currentItem())
@@ -432,10 +451,12 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
     case kiItems:
       if (fromBrowser) {
         if (!ItemDefs || index < 0 || index >= ItemDefs->Count()) return;
-        FMap->AddItem(static_cast<TItemDef *>(ItemDefs->Item(index)), tx, ty);
+        TItem *item = FMap->AddItem(static_cast<TItemDef *>(ItemDefs->Item(index)), tx, ty);
+        RecordEdit(new TPlacedCommand(*this, FMap, item, false, FMap->Items->Count() - 1, true));
       } else if (TItem *item = PlacedItemOf(FMap, FCurrent)) {
         const int fromX = item->X, fromY = item->Y;
         FMap->MoveItem(item, tx, ty);
+        if (fromX != tx || fromY != ty) RecordEdit(new TMoveItemCommand(*this, FMap, item, fromX, fromY, FStroke));
         FMap->Modified = true;
         RedrawCell(fromX, fromY);
       } else {
@@ -446,7 +467,8 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
     case kiMonsters:
       if (fromBrowser) {
         if (!MonsterDefs || index < 0 || index >= MonsterDefs->Count()) return;
-        FMap->AddMonster(static_cast<TMonsterDef *>(MonsterDefs->Item(index)), tx, ty);
+        TMonster *m = FMap->AddMonster(static_cast<TMonsterDef *>(MonsterDefs->Item(index)), tx, ty);
+        RecordEdit(new TPlacedCommand(*this, FMap, m, true, FMap->Monsters->Count() - 1, true));
         moveCursor();
       } else if (TMonster *m = PlacedMonsterOf(FMap, FCurrent)) {
         moveCursor();
@@ -463,8 +485,16 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
     case kiNPCs: {
       auto *npc = dynamic_cast<TNPC *>(FEdited);
       if (!npc) return;
+      // Its rows in the grid go back into its list first: they are the state before.
+      SelectElement(FMap);
+      const TArea before = npc->Area;
+      const TRows rowsBefore = SnapshotRows(*npc->Params);
       npc->SetPosition(tx, ty);
       npc->Params->SetValue("map", FMap->Name);
+      auto *step = new TAreaCommand(*this, nullptr, npc, before, rowsBefore, FStroke, "place NPC " + ToDisplay(npc->Name));
+      if (step->Empty()) delete step;
+      else RecordEdit(step);
+      SelectElement(npc);
       RedrawCell(tx, ty);
       break;
     }

@@ -366,11 +366,12 @@ bool TForm1::tblMainBeforePost() {
 }
 
 void TForm1::tblMainAfterPost() {
+  // The rows of a fill, and the code the code editor mirrors, are what the
+  // lists hold already: they change nothing.
+  if (tblMain.Tag > 0 || tblMain.ControlsDisabled()) return;
   FModified = true;
-  if (tblMain.Tag > 0) return;
   FTableEdited = true;
-  // The rows of a fill are the list's own values: nothing else changes then.
-  if (tblMain.ControlsDisabled() || EventsPage()) return;
+  if (EventsPage()) return;
   const std::string name = tblMain.Name();
   const std::string value = tblMain.Value();
   // Map size.

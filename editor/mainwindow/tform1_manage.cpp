@@ -7,6 +7,7 @@
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tedithistory.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogservice.h"
 #include "script/tfrmcodeedit.h"
@@ -255,6 +256,9 @@ bool TForm1::SaveProject() {
     // into the data folder.
     if (!FLibraryOnly) SaveMaps(ProjectDir + "maps/");
     batch.Commit();
+    // What is on disk now is the history's saved state.
+    FOutsideEdits = false;
+    if (FHistory) FHistory->MarkClean();
     // 6.
     if (frmLogo) frmLogo->hide();
   });

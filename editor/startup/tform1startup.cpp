@@ -143,6 +143,7 @@ void TForm1::ContinueLoading() {
     connect(frmCodeEdit->ComboBox2, &QListWidget::itemDoubleClicked, this,
             [this] { Guard([this] { JumpToEventCell(); }); });
     frmCodeEdit->Links.PositionSuffix = [] { return PositionSuffix; };
+    WatchCodeEditor();
   });
   Guard([this] {
     {

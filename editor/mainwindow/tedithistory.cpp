@@ -1,0 +1,159 @@
+#include "mainwindow/tedithistory.h"
+
+#include <QUndoStack>
+
+#include "mainwindow/tform1.h"
+
+TEditCommand::TEditCommand(TForm1 &form, const QString &text) : F(form) { setText(text); }
+
+void TEditCommand::Drop() {
+  if (isObsolete()) return;
+  setObsolete(true);
+  Release();
+}
+
+void TEditCommand::redo() {
+  if (FPushing) {
+    FPushing = false;
+    return;
+  }
+  if (isObsolete()) return;
+  TEditHistory *h = F.FHistory;
+  const bool before = h ? h->FReplaying : false;
+  if (h) h->FReplaying = true;
+  F.Guard([this] { Redo(); });
+  if (h) h->FReplaying = before;
+}
+
+void TEditCommand::undo() {
+  if (isObsolete()) return;
+  TEditHistory *h = F.FHistory;
+  const bool before = h ? h->FReplaying : false;
+  if (h) h->FReplaying = true;
+  F.Guard([this] { Undo(); });
+  if (h) h->FReplaying = before;
+}
+
+TEditHistory::TEditHistory(QObject *parent) : QObject(parent), FStack(new QUndoStack(this)) {
+  connect(FStack, &QUndoStack::indexChanged, this, &TEditHistory::Changed);
+  connect(FStack, &QUndoStack::cleanChanged, this, &TEditHistory::Changed);
+  connect(FStack, &QUndoStack::undoTextChanged, this, &TEditHistory::Changed);
+  connect(FStack, &QUndoStack::redoTextChanged, this, &TEditHistory::Changed);
+}
+
+template <class F>
+void TEditHistory::EachCommand(F &&f) {
+  for (int i = 0; i < FStack->count(); ++i)
+    if (auto *c = dynamic_cast<TEditCommand *>(const_cast<QUndoCommand *>(FStack->command(i)))) f(*c);
+}
+
+void TEditHistory::Push(TEditCommand *command) {
+  // A step replayed by undo or redo must not record its own edits again.
+  if (FReplaying) {
+    delete command;
+    return;
+  }
+  FStack->push(command);  // may merge it into the step on top, and delete it then
+  TrimToLimit();
+  emit Changed();
+}
+
+void TEditHistory::TrimToLimit() {
+  size_t total = Bytes();
+  if (total <= FLimit) return;
+  // The newest step (and what redo would bring back) is never dropped.
+  const int keepFrom = std::max(0, FStack->index() - 1);
+  for (int i = 0; i < keepFrom && total > FLimit; ++i) {
+    auto *c = dynamic_cast<TEditCommand *>(const_cast<QUndoCommand *>(FStack->command(i)));
+    if (!c || c->Dropped()) continue;
+    total -= std::min(total, c->Bytes());
+    c->Drop();
+  }
+}
+
+size_t TEditHistory::Bytes() const {
+  size_t total = 0;
+  for (int i = 0; i < FStack->count(); ++i)
+    if (auto *c = dynamic_cast<const TEditCommand *>(FStack->command(i)); c && !c->Dropped()) total += c->Bytes();
+  return total;
+}
+
+void TEditHistory::SetLimit(size_t bytes) {
+  FLimit = bytes;
+  TrimToLimit();
+  emit Changed();
+}
+
+namespace {
+// The step undo (redo) would run: the nearest one below (at) the index that was not dropped.
+const QUndoCommand *NextUndo(const QUndoStack &s) {
+  for (int i = s.index() - 1; i >= 0; --i)
+    if (!s.command(i)->isObsolete()) return s.command(i);
+  return nullptr;
+}
+const QUndoCommand *NextRedo(const QUndoStack &s) {
+  for (int i = s.index(); i < s.count(); ++i)
+    if (!s.command(i)->isObsolete()) return s.command(i);
+  return nullptr;
+}
+}  // namespace
+
+bool TEditHistory::CanUndo() const { return NextUndo(*FStack) != nullptr; }
+bool TEditHistory::CanRedo() const { return NextRedo(*FStack) != nullptr; }
+
+void TEditHistory::Undo() {
+  if (!CanUndo()) return;
+  // Dropped steps leave the stack as the index passes them.
+  while (FStack->canUndo() && FStack->command(FStack->index() - 1)->isObsolete()) FStack->undo();
+  if (FStack->canUndo()) FStack->undo();
+  emit Changed();
+}
+
+void TEditHistory::Redo() {
+  if (!CanRedo()) return;
+  while (FStack->canRedo() && FStack->command(FStack->index())->isObsolete()) FStack->redo();
+  if (FStack->canRedo()) FStack->redo();
+  emit Changed();
+}
+
+void TEditHistory::MarkClean() {
+  FStack->setClean();
+  emit Changed();
+}
+
+bool TEditHistory::IsClean() const { return FStack->isClean(); }
+
+void TEditHistory::Forget(const TListedItem *gone) {
+  if (!gone) return;
+  EachCommand([gone](TEditCommand &c) {
+    if (!c.Dropped() && c.RefersTo(gone)) c.Drop();
+  });
+  emit Changed();
+}
+
+void TEditHistory::LayerElementRemoved(int kind, int position) {
+  EachCommand([=](TEditCommand &c) {
+    if (!c.Dropped()) c.LayerElementRemoved(kind, position);
+  });
+}
+
+void TEditHistory::ItemDefRemoved(const TListedItem *def) {
+  EachCommand([def](TEditCommand &c) {
+    if (!c.Dropped()) c.ItemDefRemoved(def);
+  });
+}
+
+void TEditHistory::Clear() {
+  FStack->clear();
+  emit Changed();
+}
+
+QString UndoText(const TEditHistory &history) {
+  const QUndoCommand *c = NextUndo(*history.Stack());
+  return c ? QStringLiteral("Undo ") + c->text() : QStringLiteral("Undo");
+}
+
+QString RedoText(const TEditHistory &history) {
+  const QUndoCommand *c = NextRedo(*history.Stack());
+  return c ? QStringLiteral("Redo ") + c->text() : QStringLiteral("Redo");
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QUndoCommand>
+#include <cstddef>
+
+class QUndoStack;
+class TForm1;
+class TListedItem;
+
+// One undoable edit of the project. A step is pushed after its edit was made,
+// so the first redo (the push's own) does nothing. It holds only what restores
+// the model exactly: the bytes it touched, the rows it changed, the record it
+// took out of a list.
+class TEditCommand : public QUndoCommand {
+public:
+  TEditCommand(TForm1 &form, const QString &text);
+
+  void undo() final;
+  void redo() final;
+
+  // Bytes this step keeps alive, for the history's memory limit.
+  virtual size_t Bytes() const = 0;
+  // `gone` left the project for good (a removal that cannot be undone). True
+  // when this step works on it and can never run again.
+  virtual bool RefersTo(const TListedItem *gone) const = 0;
+  // Library element `position` of a cell layer (0 walls, 1 floors, 2 ceilings,
+  // 3 objects) left its library: held cell bytes follow, as the maps' did.
+  virtual void LayerElementRemoved(int kind, int position) { (void)kind, (void)position; }
+  // An item definition left its library: held items take the missing form.
+  virtual void ItemDefRemoved(const TListedItem *def) { (void)def; }
+  // The step can never run again: its data goes, and the stack drops it when
+  // undo or redo reaches it.
+  void Drop();
+  bool Dropped() const { return isObsolete(); }
+
+protected:
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
+  // Frees what the step holds once dropped.
+  virtual void Release() {}
+  TForm1 &F;
+
+private:
+  bool FPushing = true;
+};
+
+// The project's history of edits: one undo stack, its memory limit and the
+// notices of removals that cannot be undone.
+class TEditHistory : public QObject {
+  Q_OBJECT
+public:
+  explicit TEditHistory(QObject *parent = nullptr);
+
+  QUndoStack *Stack() const { return FStack; }
+  // Takes the step (already applied). The oldest steps lose their data while
+  // the history holds more than the limit.
+  void Push(TEditCommand *command);
+  // Steps back (forward) past steps that were dropped.
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // The memory limit in bytes; at least one step is always kept.
+  void SetLimit(size_t bytes);
+  size_t Limit() const { return FLimit; }
+  // Bytes held by the steps that can still run.
+  size_t Bytes() const;
+  // The data as it is now is the one on disk.
+  void MarkClean();
+  bool IsClean() const;
+  // Removals that cannot be undone: the steps that worked on `gone` are
+  // dropped, the other steps keep their data.
+  void Forget(const TListedItem *gone);
+  void LayerElementRemoved(int kind, int position);
+  void ItemDefRemoved(const TListedItem *def);
+  // Nothing to undo or redo (a new project).
+  void Clear();
+  // Set while a step runs: edits it makes are not recorded again.
+  bool Replaying() const { return FReplaying; }
+
+signals:
+  // Undo or redo became possible or impossible, or the texts changed.
+  void Changed();
+
+private:
+  friend class TEditCommand;
+  template <class F>
+  void EachCommand(F &&f);
+  void TrimToLimit();
+  QUndoStack *FStack;
+  size_t FLimit = size_t(64) << 20;
+  bool FReplaying = false;
+};
+
+// "Undo"/"Redo" followed by the text of the step they would run.
+QString UndoText(const TEditHistory &history);
+QString RedoText(const TEditHistory &history);

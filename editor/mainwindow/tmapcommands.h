@@ -1,0 +1,156 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "defs/rowschange.h"
+#include "mainwindow/tedithistory.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
+
+class TLoadSaveItem;
+
+// Undoable edits of a map: painted cells, placed things, events moved to
+// another place.
+
+// Merge ids of the steps a drag grows.
+enum TMergeId { miCells = 1, miMoveItem = 2, miArea = 3 };
+
+// The cell bytes a paint stroke or a keyboard step changed (walls, floor,
+// ceiling, object and orientation; item counts are the items' business).
+class TCellsCommand : public TEditCommand {
+public:
+  // kind: the edit kind painted (1 walls .. 4 objects); `stroke` ties the
+  // cells of one press-drag-release together.
+  TCellsCommand(TForm1 &form, TMap *map, int kind, int stroke, bool cleared);
+  void Add(int x, int y, const TMapCell &before, const TMapCell &after);
+  int Count() const { return int(FChanges.size()); }
+
+  int id() const override { return miCells; }
+  bool mergeWith(const QUndoCommand *other) override;
+  size_t Bytes() const override;
+  bool RefersTo(const TListedItem *gone) const override;
+  void LayerElementRemoved(int kind, int position) override;
+
+protected:
+  void Undo() override { Apply(false); }
+  void Redo() override { Apply(true); }
+  void Release() override;
+
+private:
+  struct TLayers {
+    uint8_t Wall[4];
+    uint8_t Floor, Ceiling, Object, Orientation;
+  };
+  struct TChange {
+    uint8_t X, Y;  // maps are at most 256 cells each way
+    TLayers Before, After;
+  };
+  static TLayers LayersOf(const TMapCell &cell);
+  void Apply(bool after);
+  TMap *FMap;
+  int FKind;
+  int FStroke;
+  int FSide = 0;
+  std::vector<TChange> FChanges;
+};
+
+// An item or monster placed on a map (undo takes it out) or deleted from it
+// (undo puts it back at its place in the list). The record itself is held
+// while it is out of the list, so it comes back exactly, events included.
+class TPlacedCommand : public TEditCommand {
+public:
+  // `thing` was just added to (placed) or taken from (deleted, `held` is the
+  // record) the map's items or monsters at `index`.
+  TPlacedCommand(TForm1 &form, TMap *map, TListedItem *thing, bool monster, int index, bool placed,
+                 std::unique_ptr<TLoadSaveItem> held = nullptr);
+  ~TPlacedCommand() override;
+  size_t Bytes() const override;
+  bool RefersTo(const TListedItem *gone) const override;
+  void ItemDefRemoved(const TListedItem *def) override;
+
+protected:
+  void Undo() override { Apply(!FPlaced); }
+  void Redo() override { Apply(FPlaced); }
+  void Release() override { FHeld.reset(); }
+
+private:
+  void Apply(bool in);
+  TItemList &List() const;
+  TMap *FMap;
+  TListedItem *FThing;
+  bool FMonster;
+  int FIndex;
+  bool FPlaced;
+  std::unique_ptr<TLoadSaveItem> FHeld;
+};
+
+// An item moved to another cell; the cells of one drag are one step.
+class TMoveItemCommand : public TEditCommand {
+public:
+  TMoveItemCommand(TForm1 &form, TMap *map, TItem *item, int fromX, int fromY, int stroke);
+  int id() const override { return miMoveItem; }
+  bool mergeWith(const QUndoCommand *other) override;
+  size_t Bytes() const override { return sizeof(*this); }
+  bool RefersTo(const TListedItem *gone) const override { return gone == FMap || gone == FItem; }
+
+protected:
+  void Undo() override { Apply(FFromX, FFromY); }
+  void Redo() override { Apply(FToX, FToY); }
+
+private:
+  void Apply(int x, int y);
+  TMap *FMap;
+  TItem *FItem;
+  int FFromX, FFromY, FToX, FToY;
+  int FStroke;
+};
+
+// A monster's area (moved or sized) or an NPC's place: the area and the
+// parameter rows that follow it ("x", "y", "sizeX", "sizeY", an NPC's "map").
+class TAreaCommand : public TEditCommand {
+public:
+  // `map`: the map the monster lies on; for an NPC nullptr (its "map" names it).
+  TAreaCommand(TForm1 &form, TMap *map, TMonster *monster, const TArea &before, const TRows &rowsBefore, int stroke,
+               const QString &text);
+  int id() const override { return miArea; }
+  bool mergeWith(const QUndoCommand *other) override;
+  size_t Bytes() const override { return sizeof(*this) + FRows.Bytes(); }
+  bool RefersTo(const TListedItem *gone) const override { return gone == FMonster || (FMap && gone == FMap); }
+  bool Empty() const { return FBefore == FAfter && FRows.Empty(); }
+
+protected:
+  void Undo() override { Apply(false); }
+  void Redo() override { Apply(true); }
+
+private:
+  void Apply(bool after);
+  TMap *FMap;
+  TMonster *FMonster;
+  TArea FBefore, FAfter;
+  TRowsChange FRows;
+  int FStroke;
+};
+
+// An event moved to another place of its map by a drop (its name's place part).
+class TEventMoveCommand : public TEditCommand {
+public:
+  TEventMoveCommand(TForm1 &form, TMap *map, const TRows &eventsBefore, std::string from, std::string to);
+  size_t Bytes() const override { return sizeof(*this) + FRows.Bytes() + FFrom.capacity() + FTo.capacity(); }
+  bool RefersTo(const TListedItem *gone) const override { return gone == FMap; }
+
+protected:
+  void Undo() override { Apply(false); }
+  void Redo() override { Apply(true); }
+
+private:
+  void Apply(bool after);
+  TMap *FMap;
+  TRowsChange FRows;
+  std::string FFrom, FTo;
+};
+
+// The cell of an event's place part ("[x,y]" or "[x,y,side]"); false when
+// the name has none.
+bool EventCell(const std::string &name, int &x, int &y, int &side);
