@@ -123,6 +123,11 @@ void TEditHistory::MarkClean() {
 
 bool TEditHistory::IsClean() const { return FStack->isClean(); }
 
+void TEditHistory::ForgetClean() {
+  FStack->resetClean();
+  emit Changed();
+}
+
 void TEditHistory::Forget(const TListedItem *gone) {
   if (!gone) return;
   EachCommand([gone](TEditCommand &c) {

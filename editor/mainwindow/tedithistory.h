@@ -69,6 +69,9 @@ public:
   // The data as it is now is the one on disk.
   void MarkClean();
   bool IsClean() const;
+  // The files may hold any mix of states (a save that failed half-way): no
+  // step is the saved state.
+  void ForgetClean();
   // Removals that cannot be undone: the steps that worked on `gone` are
   // dropped, the other steps keep their data.
   void Forget(const TListedItem *gone);

@@ -263,8 +263,10 @@ bool TForm1::SaveProject() {
     if (frmLogo) frmLogo->hide();
   });
   if (!ok) {
-    // What was not written is still unsaved: the close question stays armed.
+    // What was not written is still unsaved: the close question stays armed,
+    // and no state of the history matches the files any more.
     FModified = true;
+    if (FHistory) FHistory->ForgetClean();
     if (frmLogo) frmLogo->hide();
   }
   return ok;

@@ -110,9 +110,10 @@ void TForm1::UpdateUndoActions() {
 void TForm1::WatchCodeEditor() {
   if (!frmCodeEdit || !frmCodeEdit->MemoEx1) return;
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
-  // Loading an event resets the document's modified state; typing sets it.
-  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
-    if (modified) MarkOutsideEdit();
+  // Loading an event starts the document's own history afresh; the first
+  // edit typed makes something to undo there.
+  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoAvailable, this, [this](bool available) {
+    if (available) MarkOutsideEdit();
   });
 }
 

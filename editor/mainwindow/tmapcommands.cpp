@@ -289,10 +289,10 @@ TEventMoveCommand::TEventMoveCommand(TForm1 &form, TMap *map, const TRows &event
       FTo(std::move(to)) {}
 
 void TEventMoveCommand::Apply(bool after) {
-  // The code editor keeps its text in the event until it stores it.
-  const bool shown = frmCodeEdit && frmCodeEdit->CurrentEvents == FMap->Events.get();
-  if (shown) frmCodeEdit->StoreCode();
+  // The code editor stores its text under the name it shows: it lets go
+  // before the name changes underneath it.
   F.LetGoOf(nullptr);
+  F.ReleaseCodeEditor();
   FRows.Apply(*FMap->Events, after);
   FMap->Modified = true;
   const std::string &name = after ? FTo : FFrom;
@@ -300,7 +300,7 @@ void TEventMoveCommand::Apply(bool after) {
   int x = 0, y = 0, side = -1;
   const bool cell = EventCell(name, x, y, side);
   if (cell) F.RevealMapCell(FMap, side >= 0 ? kiWalls : F.FMap == FMap ? std::max(1, EditKind) : kiFloors, x, y, side);
-  if (frmCodeEdit) frmCodeEdit->StoreAndOpenEvents(FMap, FMap->Events.get(), name);
+  if (frmCodeEdit) frmCodeEdit->OpenEvents(FMap, FMap->Events.get(), name);
   if (F.FMap == FMap) {
     if (cell) F.RedrawCell(x, y);
     if (EventCell(other, x, y, side)) F.RedrawCell(x, y);

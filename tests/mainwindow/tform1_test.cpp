@@ -320,7 +320,9 @@ TEST_F(EditorOnSample, SaveRightAfterTheStartChangesNoByte) {
   const auto before = Files();
   std::map<QString, QDateTime> dates;
   for (const auto &f : before) dates[f.first] = QFileInfo(f.first).lastModified();
-  ASSERT_TRUE(Form1->FModified);  // showing the first map filled the grid
+  // Showing the first map filled the grid, which changes nothing: closing asks nothing.
+  EXPECT_FALSE(Form1->FModified);
+  EXPECT_TRUE(Form1->FormCloseQuery());
   EXPECT_TRUE(Form1->SaveProject());
   EXPECT_FALSE(Form1->FModified);
   EXPECT_FALSE(frmLogo->isVisible());
@@ -349,8 +351,12 @@ TEST_F(EditorOnSample, SaveWritesWhatWasChanged) {
 
 TEST_F(EditorOnSample, CloseQuestionAnswers) {
   StartOnSample();
-  ASSERT_TRUE(Form1->FModified);
   const auto before = Files();
+  ASSERT_TRUE(Form1->tblMain.LocateName("title"));
+  Form1->tblMain.Edit();
+  Form1->tblMain.SetValue("Deep catacombs");
+  ASSERT_TRUE(Form1->tblMain.Post());
+  ASSERT_TRUE(Form1->FModified);
   dialogs->ExpectMessage(DialogService::Cancel, "Save changes?");
   Form1->Exit1->trigger();
   EXPECT_TRUE(Form1->isVisible());
@@ -366,6 +372,7 @@ TEST_F(EditorOnSample, CloseWithYesSavesAndAFailedSaveKeepsTheWindow) {
   StartOnSample();
   Form1->FMap->CellRef(1, 1).Floor = 2;
   Form1->FMap->Modified = true;
+  Form1->FModified = true;
   // A folder in the way of a file makes the save fail.
   const QString names = Project() + "/def/names.zq7";
   ASSERT_TRUE(QFile::remove(names));
