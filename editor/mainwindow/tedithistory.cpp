@@ -53,8 +53,19 @@ void TEditHistory::Push(TEditCommand *command) {
     delete command;
     return;
   }
+  const int count = FStack->count(), index = FStack->index();
   FStack->push(command);  // may merge it into the step on top, and delete it then
-  TrimToLimit();
+  auto *top = FStack->index() > 0 ? dynamic_cast<const TEditCommand *>(FStack->command(FStack->index() - 1)) : nullptr;
+  const size_t topBytes = top ? top->Bytes() : 0;
+  // A drag merges a step per cell into the top one: only the top changed.
+  if (FStack->count() == count && FStack->index() == index && count > 0)
+    FKnownBytes = FKnownBytes - std::min(FKnownBytes, FTopBytes) + topBytes;
+  else FKnownBytes = Bytes();
+  FTopBytes = topBytes;
+  if (FKnownBytes > FLimit) {
+    TrimToLimit();
+    FKnownBytes = Bytes();
+  }
   emit Changed();
 }
 

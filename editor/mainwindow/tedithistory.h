@@ -93,6 +93,9 @@ private:
   void TrimToLimit();
   QUndoStack *FStack;
   size_t FLimit = size_t(64) << 20;
+  // Bytes() as of the last push, and what the top step held then.
+  size_t FKnownBytes = 0;
+  size_t FTopBytes = 0;
   bool FReplaying = false;
 };
 

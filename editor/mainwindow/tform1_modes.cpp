@@ -30,6 +30,7 @@
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tedithistory.h"
 #include "world/tmapevents.h"
 #include "mainwindow/tmapcanvas.h"
 #include "platform/dialogservice.h"
@@ -337,6 +338,7 @@ void TForm1::ApplyConfiguration() {
     b->setMinimumWidth(icon + 6);
   }
   ImagePreview = frmConfig->ImagePreviewChecked();
+  if (FHistory) FHistory->SetLimit(frmConfig->UndoMemoryLimit());
   if (frmCodeEdit) {
     frmCodeEdit->AddBrackets = frmConfig->AddBrackets();
     // Interval 0 switches the automatic functions list off: a stopped timer

@@ -16,12 +16,10 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tmapcommands.h"
-#include "platform/registrystore.h"
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
-#include "startup/tfrmconfig.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -58,10 +56,8 @@ protected:
 }  // namespace
 
 void TForm1::BuildHistory() {
+  // Its memory limit is a setting of the editor's configuration (ApplyConfiguration).
   FHistory = new TEditHistory(this);
-  RegistryStore reg;
-  const int megabytes = reg.ReadInteger(TfrmConfig::RegistrySection, "undoMemoryMB", 64);
-  FHistory->SetLimit(size_t(std::clamp(megabytes, 1, 4096)) << 20);
 
   Edit1 = new QMenu("Edit", this);
   menuBar()->insertMenu(EditMode1->menuAction(), Edit1);
@@ -97,10 +93,12 @@ void TForm1::BuildHistory() {
 void TForm1::UpdateUndoActions() {
   if (!FHistory || !Undo1) return;
   const QString undo = UndoText(*FHistory), redo = RedoText(*FHistory);
-  Undo1->setText(undo);
-  Redo1->setText(redo);
   Undo1->setEnabled(FHistory->CanUndo());
   Redo1->setEnabled(FHistory->CanRedo());
+  // A drag changes the history at every cell; the texts rarely.
+  if (Undo1->text() == undo && Redo1->text() == redo) return;
+  Undo1->setText(undo);
+  Redo1->setText(redo);
   for (auto [b, text] : {std::pair{ToolButton54, undo}, std::pair{ToolButton55, redo}}) {
     b->setToolTip(text);
     b->setAccessibleName(text);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/registrystore.h"
@@ -43,6 +44,16 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
       false);
   CheckBox2 = checkBox("CheckBox2", "Big icons in main toolbar", true);
   CheckBox4 = checkBox("CheckBox4", "Actual selected object image preview", true);
+  Label8 = new QLabel("&Undo history memory ", this);
+  Label8->setObjectName("Label8");
+  SpinEdit1 = new QSpinBox(this);
+  SpinEdit1->setObjectName("SpinEdit1");
+  SpinEdit1->setRange(8, 4096);
+  SpinEdit1->setValue(64);
+  SpinEdit1->setSuffix(" MB");
+  SpinEdit1->setAccessibleName("Undo history memory");
+  SpinEdit1->setToolTip("The most memory the undo history keeps; the oldest steps are dropped first");
+  Label8->setBuddy(SpinEdit1);
   Label2 = boldLabel("Label2", "Code editor");
   CheckBox3 = checkBox("CheckBox3", "Add () after functions w/o parameters", true);
   Label3 = new QLabel("Auto show functions list after ", this);
@@ -96,6 +107,12 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
   lay->addLayout(indent(CheckBox1));
   lay->addLayout(indent(CheckBox2));
   lay->addLayout(indent(CheckBox4));
+  auto *undo = new QHBoxLayout;
+  undo->addSpacing(14);
+  undo->addWidget(Label8);
+  undo->addWidget(SpinEdit1);
+  undo->addStretch(1);
+  lay->addLayout(undo);
   lay->addSpacing(4);
   lay->addWidget(Label2);
   lay->addLayout(indent(CheckBox3));
@@ -133,7 +150,9 @@ std::vector<QWidget *> TfrmConfig::StoredControls() const {
   std::vector<QWidget *> out;
   // findChildren walks the children depth first in creation order.
   for (QWidget *w : findChildren<QWidget *>()) {
-    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QSlider *>(w) || qobject_cast<QComboBox *>(w)) out.push_back(w);
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QSlider *>(w) || qobject_cast<QComboBox *>(w) ||
+        qobject_cast<QSpinBox *>(w))
+      out.push_back(w);
   }
   return out;
 }
@@ -146,6 +165,8 @@ void TfrmConfig::LoadFromRegistry() {
       c->setChecked(reg.ReadBool(RegistrySection, name, c->isChecked()));
     else if (auto *s = qobject_cast<QSlider *>(w))
       s->setValue(reg.ReadInteger(RegistrySection, name, s->value()));
+    else if (auto *n = qobject_cast<QSpinBox *>(w))
+      n->setValue(reg.ReadInteger(RegistrySection, name, n->value()));
     else if (auto *b = qobject_cast<QComboBox *>(w)) {
       // A text the list does not offer (another version's, or typed by hand) keeps the default.
       const int i = b->findText(reg.ReadString(RegistrySection, name, b->currentText()), Qt::MatchFixedString);
@@ -163,6 +184,8 @@ void TfrmConfig::SaveToRegistry() {
       reg.WriteBool(RegistrySection, name, c->isChecked());
     else if (auto *s = qobject_cast<QSlider *>(w))
       reg.WriteInteger(RegistrySection, name, s->value());
+    else if (auto *n = qobject_cast<QSpinBox *>(w))
+      reg.WriteInteger(RegistrySection, name, n->value());
     else if (auto *b = qobject_cast<QComboBox *>(w))
       reg.WriteString(RegistrySection, name, b->currentText());
   }
@@ -173,6 +196,7 @@ std::vector<QVariant> TfrmConfig::States() const {
   for (QWidget *w : StoredControls()) {
     if (auto *c = qobject_cast<QCheckBox *>(w)) out.emplace_back(c->isChecked());
     else if (auto *s = qobject_cast<QSlider *>(w)) out.emplace_back(s->value());
+    else if (auto *n = qobject_cast<QSpinBox *>(w)) out.emplace_back(n->value());
     else if (auto *b = qobject_cast<QComboBox *>(w)) out.emplace_back(b->currentText());
   }
   return out;
@@ -183,6 +207,7 @@ void TfrmConfig::SetStates(const std::vector<QVariant> &states) {
   for (size_t i = 0; i < controls.size() && i < states.size(); ++i) {
     if (auto *c = qobject_cast<QCheckBox *>(controls[i])) c->setChecked(states[i].toBool());
     else if (auto *s = qobject_cast<QSlider *>(controls[i])) s->setValue(states[i].toInt());
+    else if (auto *n = qobject_cast<QSpinBox *>(controls[i])) n->setValue(states[i].toInt());
     else if (auto *b = qobject_cast<QComboBox *>(controls[i])) b->setCurrentText(states[i].toString());
   }
 }
@@ -210,3 +235,5 @@ bool TfrmConfig::ImagePreviewChecked() const { return CheckBox4->isChecked(); }
 bool TfrmConfig::AddBrackets() const { return CheckBox3->isChecked(); }
 int TfrmConfig::FunctionsListInterval() const { return TrackBar1->value() * 100; }
 QString TfrmConfig::CodePageName() const { return ComboBox1->currentText(); }
+
+size_t TfrmConfig::UndoMemoryLimit() const { return size_t(SpinEdit1->value()) << 20; }

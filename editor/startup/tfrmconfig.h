@@ -8,9 +8,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 
 // "Configuration": the editor's options. Every check box and slider of the dialog
-// is a stored setting named after its component (object) name under the
+// (and spin box) is a stored setting named after its component (object) name under the
 // "zq7editor\config" registry section, so a new check box needs no code to be
 // remembered (a combo box is stored as its text). The dialog's states are the
 // settings in force: the main window's ApplyConfiguration reads them after the
@@ -29,6 +30,8 @@ public:
   QCheckBox *CheckBox1 = nullptr;   // map direct draw
   QCheckBox *CheckBox2 = nullptr;   // big icons in the main toolbar
   QCheckBox *CheckBox4 = nullptr;   // image preview of the selected element
+  QLabel *Label8 = nullptr;         // "Undo history memory "
+  QSpinBox *SpinEdit1 = nullptr;    // the undo history's memory limit in MB
   QLabel *Label2 = nullptr;         // "Code editor"
   QCheckBox *CheckBox3 = nullptr;   // "()" after functions without parameters
   QLabel *Label3 = nullptr;         // "Auto show functions list after "
@@ -58,6 +61,8 @@ public:
   // Interval of the functions-list timer; 0 means the list never opens by itself.
   int FunctionsListInterval() const;
   QString CodePageName() const;
+  // The most memory the undo history keeps, in bytes; the oldest steps go first.
+  size_t UndoMemoryLimit() const;
 
   void BitBtn1Click();
   void TrackBar1Change(int position);
