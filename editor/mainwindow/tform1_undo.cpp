@@ -96,7 +96,7 @@ void TForm1::UpdateUndoActions() {
   Undo1->setEnabled(FHistory->CanUndo());
   Redo1->setEnabled(FHistory->CanRedo());
   // A drag changes the history at every cell; the texts rarely.
-  if (Undo1->text() == undo && Redo1->text() == redo) return;
+  if (ToolButton54->accessibleName() == undo && ToolButton55->accessibleName() == redo) return;
   Undo1->setText(undo);
   Redo1->setText(redo);
   for (auto [b, text] : {std::pair{ToolButton54, undo}, std::pair{ToolButton55, redo}}) {
