@@ -145,7 +145,7 @@ void TPlacedCommand::ItemDefRemoved(const TListedItem *def) {
   // A held item is outside the maps the removal went through.
   if (FMonster || !FHeld) return;
   auto *item = static_cast<TItem *>(FThing);
-  if (reinterpret_cast<const TListedItem *>(item->Def) == def)
+  if (static_cast<const TListedItem *>(item->Def) == def)
     item->ParamChanged("itemDef", item->Params->GetValue("itemDef"));
 }
 
