@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QSpinBox>
@@ -96,6 +97,43 @@ TEST_F(UndoOnSample, AStrokeIsOneStepWholeCellsBack) {
   EXPECT_EQ(Form1->FMap, Map);
   EXPECT_EQ(std::tie(Map->CursorX, Map->CursorY), std::make_tuple(0, 1));
   EXPECT_EQ(Form1->Redo1->text(), "Redo paint floors");
+}
+
+namespace {
+// Collects what the canvas repaints.
+class PaintSpy : public QObject {
+public:
+  QRegion Painted;
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint) Painted += static_cast<QPaintEvent *>(e)->region();
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(UndoOnSample, UndoRepaintsTheCellsItPutBack) {
+  Kind(kiFloors);
+  Form1->SelectNodeByIndex(1);
+  Form1->Image1MouseDown(Qt::LeftButton, At(1, 2));
+  Form1->Image1MouseMove(Qt::LeftButton, At(4, 2));
+  Form1->Image1MouseUp();
+  // The first undo scrolls the stroke into view; the second one is measured.
+  Form1->UndoClick();
+  Form1->RedoClick();
+  PaintSpy spy;
+  Form1->Image1->installEventFilter(&spy);
+  QApplication::processEvents();
+  spy.Painted = QRegion();
+  Form1->UndoClick();
+  QApplication::processEvents();
+  auto cell = [&](int x, int y) { return QRect(At(x, y) - QPoint(C / 2, C / 2), QSize(C, C)); };
+  QRegion stroke;
+  for (int x = 1; x <= 4; ++x) stroke += cell(x, 2);
+  EXPECT_TRUE(spy.Painted.contains(stroke.boundingRect()));
+  EXPECT_FALSE(spy.Painted.intersects(cell(6, 6)));
+  EXPECT_FALSE(spy.Painted.intersects(cell(1, 5)));
 }
 
 TEST_F(UndoOnSample, WallStrokesAndKeyboardStepsAreStepsOfTheirOwn) {
