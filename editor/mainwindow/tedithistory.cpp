@@ -54,7 +54,9 @@ void TEditHistory::Push(TEditCommand *command) {
     return;
   }
   const int count = FStack->count(), index = FStack->index();
+  auto *before = index > 0 ? dynamic_cast<TEditCommand *>(const_cast<QUndoCommand *>(FStack->command(index - 1))) : nullptr;
   FStack->push(command);  // may merge it into the step on top, and delete it then
+  if (before && FStack->index() > index) before->Compact();
   auto *top = FStack->index() > 0 ? dynamic_cast<const TEditCommand *>(FStack->command(FStack->index() - 1)) : nullptr;
   const size_t topBytes = top ? top->Bytes() : 0;
   // A drag merges a step per cell into the top one: only the top changed.

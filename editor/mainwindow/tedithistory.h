@@ -29,6 +29,8 @@ public:
   virtual void LayerElementRemoved(int kind, int position) { (void)kind, (void)position; }
   // An item definition left its library: held items take the missing form.
   virtual void ItemDefRemoved(const TListedItem *def) { (void)def; }
+  // The step no longer grows (a newer one came): spare room it holds goes.
+  virtual void Compact() {}
   // The step can never run again: its data goes, and the stack drops it when
   // undo or redo reaches it.
   void Drop();

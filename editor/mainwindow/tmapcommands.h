@@ -32,6 +32,7 @@ public:
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
   void LayerElementRemoved(int kind, int position) override;
+  void Compact() override { FChanges.shrink_to_fit(); }
 
 protected:
   void Undo() override { Apply(false); }
