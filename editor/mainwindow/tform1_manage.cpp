@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/tlibcommands.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogservice.h"
+#include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
 #include "startup/tfrmlogo.h"
@@ -273,6 +275,8 @@ bool TForm1::SaveProject() {
     // What is on disk now is the history's saved state.
     FOutsideEdits = false;
     if (FHistory) FHistory->MarkClean();
+    // The next keystroke in the code editor is a change again.
+    if (frmCodeEdit && frmCodeEdit->MemoEx1) frmCodeEdit->MemoEx1->document()->setModified(false);
     // 6.
     if (frmLogo) frmLogo->hide();
   });

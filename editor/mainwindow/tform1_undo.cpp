@@ -110,9 +110,11 @@ void TForm1::UpdateUndoActions() {
 void TForm1::WatchCodeEditor() {
   if (!frmCodeEdit || !frmCodeEdit->MemoEx1) return;
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
-  // Loading an event resets the document's modified state; typing sets it.
-  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
-    if (modified) MarkOutsideEdit();
+  // Typing sets the document's modified state. Loading an event passes through
+  // it too, with the document's undo switched off: that is no edit.
+  QTextDocument *doc = frmCodeEdit->MemoEx1->document();
+  connect(doc, &QTextDocument::modificationChanged, this, [this, doc](bool modified) {
+    if (modified && doc->isUndoRedoEnabled()) MarkOutsideEdit();
   });
 }
 
