@@ -150,6 +150,18 @@ std::vector<TLibCase> LibCases() {
          EXPECT_EQ(EditKind, kiNPCs);
          EXPECT_EQ(t.Selected() == "Stranger", edited);
        }},
+      {"RenameWall", nullptr,
+       [](UndoLib &t) {
+         t.LibKind(Form1->ToolButton6);
+         t.Rename("Tarn gate", "Tarn door");
+       },
+       "Undo rename wall Tarn gate",
+       [](UndoLib &t, bool edited, bool shown) {
+         // The maps name their walls: their files follow at the next save.
+         EXPECT_EQ(Walls->IndexOfName("Tarn gate") >= 0, !edited);
+         EXPECT_EQ(Walls->IndexOfName("Tarn door") >= 0, edited);
+         if (shown) EXPECT_EQ(t.Selected(), edited ? "Tarn door" : "Tarn gate");
+       }},
       {"RenameItemDefinition",
        [](UndoLib &t) {
          t.LibKind(Form1->ToolButton10);
