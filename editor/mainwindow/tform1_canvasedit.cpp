@@ -15,6 +15,7 @@
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tlibcommands.h"
 #include "mainwindow/tmapcommands.h"
 #include "mainwindow/tmapcanvas.h"
 #include "platform/dialogservice.h"
@@ -109,23 +110,25 @@ void PaintPattern(TForm1 &f, Qt::MouseButton button, QPoint from, QPoint to) {
   int w = 0, h = 0;
   e->GetPatternSize(w, h);
   // A shared element is never saved: a change would vanish unseen.
-  bool changed = false;
+  std::unique_ptr<TPatternCommand> step;
   if (!e->Shared) {
     const uint8_t value = button == Qt::RightButton ? 0 : uint8_t(std::clamp(f.FColorIndex, 0, PaletteSize - 1));
     auto paint = [&](int column, int line) {
       if (column < 0 || line < 0 || column >= w || line >= h || column >= PatternMax || line >= PatternMax) return;
       if (e->Pattern[line][column] == value) return;
+      if (!step) step = std::make_unique<TPatternCommand>(f, e, f.FStroke, button == Qt::RightButton);
+      step->Add(line, column, e->Pattern[line][column], value);
       e->Pattern[line][column] = value;
-      changed = true;
     };
     auto cell = [](int v) { return v < 0 ? -1 : v / 6; };
     const int c0 = cell(from.x()), l0 = cell(from.y()), c1 = cell(to.x()), l1 = cell(to.y());
     paint(c1, l1);
     if (c0 != c1 || l0 != l1) WalkCells(c0, l0, c1, l1, paint);
   }
-  if (changed) {
+  if (step) {
     e->RenderPattern();
-    f.FModified = true;
+    // The samples of one press-drag-release merge into one step.
+    f.RecordEdit(step.release());
   }
   f.RedrawCanvas();
 }
@@ -514,11 +517,13 @@ void TForm1::ToolButton41MouseUp(int index) {
   if (index < FirstUserColor || index >= PaletteSize) return;
   QColor colour = ColorOfValue(MapPalette[size_t(index)]);
   if (!DialogService::instance().PickColor(this, colour) || !colour.isValid()) return;
+  const uint32_t before = MapPalette[size_t(index)];
   MapPalette[size_t(index)] = ValueOfColor(colour);
   BuildPaletteImages();
   // The cached renderings hold the old colour.
   ApplyZoomToLibraries();
-  FModified = true;
+  if (MapPalette[size_t(index)] != before)
+    RecordEdit(new TPaletteCommand(*this, index, before, MapPalette[size_t(index)]));
   Image1->update();
   TreeView1->viewport()->update();
 }

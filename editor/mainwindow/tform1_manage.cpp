@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/tedithistory.h"
+#include "mainwindow/tlibcommands.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogservice.h"
+#include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
 #include "startup/tfrmlogo.h"
@@ -42,15 +45,8 @@ bool CheckTypedName(QWidget *parent, const std::string &name) {
   return false;
 }
 
-// The map file that holds `map`: the one on disk whose name matches ignoring
-// the letter case of its ending, or the name the save would give it.
-QString MapFile(const TMap &map) {
-  const QString folder = ProjectDir + "maps/";
-  const QString name = ToDisplay(map.Name);
-  for (const QString &f : QDir(folder).entryList(QDir::Files))
-    if (f.size() == name.size() + 4 && f.startsWith(name) && f.endsWith(".map", Qt::CaseInsensitive)) return folder + f;
-  return map.MapFileName(folder);
-}
+// Removals leave the history: their questions say so.
+const QString UndoNotice = QStringLiteral(" This cannot be undone.");
 
 void ThrowFileError(const QString &what, const QString &file) {
   throw std::runtime_error((what + " " + QDir::toNativeSeparators(file)).toStdString());
@@ -90,6 +86,7 @@ void TForm1::ToolButton13Click() {
         Maps->SortByName();
         ShowMap(added);
         ComboBox1Change();
+        RecordEdit(new TNewMapCommand(*this, added));
       }
     } else {
       name.clear();
@@ -103,7 +100,7 @@ void TForm1::ToolButton13Click() {
       element->Name = name;
       list->Add(std::move(item));
       ComboBox1Change();
-      FModified = true;
+      RecordEdit(new TNewElementCommand(*this, list, element));
     } else {
       name.clear();  // the new element is discarded
     }
@@ -123,14 +120,14 @@ void TForm1::ToolButton15Click() {
     TForm1 *f;
     ~End() { f->EndCanvasUpdate(); }
   } end{this};
-  FModified = true;
+  // Only a rename made is a change: the step marks it.
   std::string name = element->Name;
   if (EditKind == kiMaps && EditorMode == 0) {
     auto *map = static_cast<TMap *>(element);
     if (!TfrmCodeEdit::AskNewName(this, *Maps, element->TypeName.empty() ? "map" : element->TypeName, name) ||
         !CheckTypedName(this, name))
       return;
-    const QString from = MapFile(*map);
+    const QString from = MapFileOf(*map);
     const QString to = ProjectDir + "maps/" + ToDisplay(name) + ".map";
     if (QFileInfo::exists(to)) {
       DialogService::instance().ShowError(this, "Map file " + QDir::toNativeSeparators(to) + " already exists!");
@@ -141,10 +138,15 @@ void TForm1::ToolButton15Click() {
     const std::string old = map->Name;
     Maps->Rename(Maps->IndexOf(map), name);
     // NPCs placed on the map follow it.
+    std::vector<TListedItem *> followers;
     if (PlacedNPCs)
       for (int i = 0; i < PlacedNPCs->Count(); ++i)
-        if (TNPC *npc = PlacedNPCs->NPC(i); npc->Params->GetValue("map") == old) npc->Params->SetValue("map", name);
+        if (TNPC *npc = PlacedNPCs->NPC(i); npc->Params->GetValue("map") == old) {
+          npc->Params->SetValue("map", name);
+          followers.push_back(npc);
+        }
     Maps->SortByName();
+    RecordEdit(new TRenameMapCommand(*this, map, old, from, to, std::move(followers)));
     ComboBox1Change();
     SelectNodeByText(ToDisplay(name));
     RefreshMapList();
@@ -158,20 +160,23 @@ void TForm1::ToolButton15Click() {
   list->Rename(list->IndexOf(element), name);
   // Placed things name their definitions: they follow the new name.
   const char *param = EditKind == kiItems ? "itemDef" : EditKind == kiMonsters ? "1monsterDef" : nullptr;
+  std::vector<TRenameElementCommand::TFollower> followers;
   if (param && Maps) {
-    auto follow = [&](TListedItem *placed) {
+    auto follow = [&](const TMap *map, TListedItem *placed) {
       if (placed->Params->GetValue(param) != old) return;
       placed->Params->SetValue(param, name);
       placed->ParamChanged(param, name);
+      followers.push_back({map, placed});
     };
     for (int m = 0; m < Maps->Count(); ++m) {
       TMap *map = Maps->Map(m);
       TItemList *placed = EditKind == kiItems ? map->Items.get() : map->Monsters.get();
-      for (int i = 0; i < placed->Count(); ++i) follow(placed->Item(i));
+      for (int i = 0; i < placed->Count(); ++i) follow(map, placed->Item(i));
     }
     if (EditKind == kiMonsters && PlacedNPCs)
-      for (int i = 0; i < PlacedNPCs->Count(); ++i) follow(PlacedNPCs->NPC(i));
+      for (int i = 0; i < PlacedNPCs->Count(); ++i) follow(nullptr, PlacedNPCs->NPC(i));
   }
+  RecordEdit(new TRenameElementCommand(*this, list, element, old, param ? param : "", std::move(followers)));
   ComboBox1Change();
 }
 
@@ -182,11 +187,12 @@ void TForm1::ToolButton14Click() {
     auto *map = static_cast<TMap *>(element);
     if (!map || !Maps || Maps->IndexOf(map) < 0) return;
     if (dialogs.MessageBox(this, DialogService::Warning,
-                           "Are you sure, that you want to remove map " + ToDisplay(map->Name) + " from dik (no copy)?",
+                           "Are you sure, that you want to remove map " + ToDisplay(map->Name) + " from dik (no copy)?" +
+                               UndoNotice,
                            DialogService::Yes | DialogService::No) != DialogService::Yes)
       return;
     // The file goes first: a file the disk keeps keeps its map too.
-    const QString file = MapFile(*map);
+    const QString file = MapFileOf(*map);
     if (QFileInfo::exists(file) && !QFile::remove(file)) ThrowFileError("Cannot delete", file);
     ReleaseCodeEditor();
     if (FMap == map) FMap = nullptr;
@@ -195,7 +201,11 @@ void TForm1::ToolButton14Click() {
     FParams = nullptr;
     FEvents = nullptr;
     tblMain.EmptyTable();
-    Maps->Delete(Maps->IndexOf(map));
+    std::unique_ptr<TLoadSaveItem> gone = Maps->Take(Maps->IndexOf(map));
+    // The steps that worked on it can never run again; the others keep their data.
+    MarkOutsideEdit();
+    if (FHistory) FHistory->Forget(map);
+    gone.reset();
     ComboBox1Change();
     if (!FMap) ShowMap(nullptr);
   } else if (EditorMode == 2 || EditKind == kiNPCs) {
@@ -204,7 +214,7 @@ void TForm1::ToolButton14Click() {
     if (EditKind == kiMaps) return;  // maps are removed in Edit mode, where their files are
     if (dialogs.MessageBox(this, DialogService::Warning,
                            "Are you sure, that you want to remove " + ToDisplay(element->TypeName) + " " +
-                               ToDisplay(element->Name) + " from database and all maps?",
+                               ToDisplay(element->Name) + " from database and all maps?" + UndoNotice,
                            DialogService::Yes | DialogService::No) != DialogService::Yes)
       return;
     ReleaseCodeEditor();
@@ -212,7 +222,13 @@ void TForm1::ToolButton14Click() {
     FEvents = nullptr;
     tblMain.EmptyTable();
     const int position = list->IndexOf(element);
-    if (EditKind >= kiWalls && EditKind <= kiObjects) RemoveFromMaps(EditKind - 1, position);
+    MarkOutsideEdit();
+    if (FHistory) FHistory->Forget(element);
+    if (EditKind >= kiWalls && EditKind <= kiObjects) {
+      RemoveFromMaps(EditKind - 1, position);
+      // Cell bytes held by the history follow as the maps' did.
+      if (FHistory) FHistory->LayerElementRemoved(EditKind - 1, position);
+    }
     std::unique_ptr<TLoadSaveItem> gone = list->Take(position);
     // Items placed from a removed definition take the form loading gives them.
     if (EditKind == kiItems && Maps)
@@ -221,11 +237,11 @@ void TForm1::ToolButton14Click() {
         for (int i = 0; i < items.Count(); ++i)
           if (TItem *item = items.Item(i); item->Def == element) item->ParamChanged("itemDef", item->Params->GetValue("itemDef"));
       }
+    if (EditKind == kiItems && FHistory) FHistory->ItemDefRemoved(element);
     if (FCurrent == element) FCurrent = nullptr;
     FEdited = nullptr;
     gone.reset();
     ComboBox1Change();
-    FModified = true;
   }
   RefreshMapList();
 }
@@ -259,6 +275,8 @@ bool TForm1::SaveProject() {
     // What is on disk now is the history's saved state.
     FOutsideEdits = false;
     if (FHistory) FHistory->MarkClean();
+    // The next keystroke in the code editor is a change again.
+    if (frmCodeEdit && frmCodeEdit->MemoEx1) frmCodeEdit->MemoEx1->document()->setModified(false);
     // 6.
     if (frmLogo) frmLogo->hide();
   });

@@ -16,10 +16,12 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tmapcommands.h"
+#include "platform/registrystore.h"
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
+#include "startup/tfrmconfig.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -56,8 +58,10 @@ protected:
 }  // namespace
 
 void TForm1::BuildHistory() {
-  // Its memory limit is a setting of the editor's configuration (ApplyConfiguration).
   FHistory = new TEditHistory(this);
+  RegistryStore reg;
+  const int megabytes = reg.ReadInteger(TfrmConfig::RegistrySection, "undoMemoryMB", 64);
+  FHistory->SetLimit(size_t(std::clamp(megabytes, 1, 4096)) << 20);
 
   Edit1 = new QMenu("Edit", this);
   menuBar()->insertMenu(EditMode1->menuAction(), Edit1);
@@ -93,12 +97,10 @@ void TForm1::BuildHistory() {
 void TForm1::UpdateUndoActions() {
   if (!FHistory || !Undo1) return;
   const QString undo = UndoText(*FHistory), redo = RedoText(*FHistory);
-  Undo1->setEnabled(FHistory->CanUndo());
-  Redo1->setEnabled(FHistory->CanRedo());
-  // A drag changes the history at every cell; the texts rarely.
-  if (ToolButton54->accessibleName() == undo && ToolButton55->accessibleName() == redo) return;
   Undo1->setText(undo);
   Redo1->setText(redo);
+  Undo1->setEnabled(FHistory->CanUndo());
+  Redo1->setEnabled(FHistory->CanRedo());
   for (auto [b, text] : {std::pair{ToolButton54, undo}, std::pair{ToolButton55, redo}}) {
     b->setToolTip(text);
     b->setAccessibleName(text);
@@ -108,10 +110,11 @@ void TForm1::UpdateUndoActions() {
 void TForm1::WatchCodeEditor() {
   if (!frmCodeEdit || !frmCodeEdit->MemoEx1) return;
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
-  // Loading an event starts the document's own history afresh; the first
-  // edit typed makes something to undo there.
-  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoAvailable, this, [this](bool available) {
-    if (available) MarkOutsideEdit();
+  // Typing sets the document's modified state. Loading an event passes through
+  // it too, with the document's undo switched off: that is no edit.
+  QTextDocument *doc = frmCodeEdit->MemoEx1->document();
+  connect(doc, &QTextDocument::modificationChanged, this, [this, doc](bool modified) {
+    if (modified && doc->isUndoRedoEnabled()) MarkOutsideEdit();
   });
 }
 

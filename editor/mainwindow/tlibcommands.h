@@ -1,0 +1,155 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/tedithistory.h"
+
+class TListedList;
+class TLoadSaveItem;
+class TMap;
+
+// Undoable edits of the project's lists: new and renamed maps and library
+// elements, pattern strokes in Lib mode and the project's palette colours.
+
+// Merge id of a pattern stroke (apart from the map steps' ids).
+enum TLibMergeId { miPattern = 11 };
+
+// The file that holds `map`: the one on disk whose name matches ignoring the
+// letter case of its ending, or the name a save would give it.
+QString MapFileOf(const TMap &map);
+
+// A map made by "new": its file was written when it was made. Undo deletes the
+// file and takes the map out of the list; the step keeps the map itself, so
+// redo writes the same file again and puts the same map back.
+class TNewMapCommand : public TEditCommand {
+public:
+  TNewMapCommand(TForm1 &form, TMap *map);
+  ~TNewMapCommand() override;
+  size_t Bytes() const override;
+  bool RefersTo(const TListedItem *gone) const override;
+
+protected:
+  void Undo() override;
+  void Redo() override;
+  void Release() override;
+
+private:
+  TMap *FMap;
+  int FIndex = -1;
+  std::unique_ptr<TLoadSaveItem> FHeld;
+};
+
+// A map renamed with its file; the placed NPCs whose "map" followed the name.
+class TRenameMapCommand : public TEditCommand {
+public:
+  TRenameMapCommand(TForm1 &form, TMap *map, std::string oldName, QString oldFile, QString newFile,
+                    std::vector<TListedItem *> followers);
+  size_t Bytes() const override;
+  // An NPC removed for good stops following; the step stays.
+  bool RefersTo(const TListedItem *gone) const override;
+
+protected:
+  void Undo() override { Apply(false); }
+  void Redo() override { Apply(true); }
+
+private:
+  void Apply(bool after);
+  TMap *FMap;
+  std::string FOld, FNew;
+  QString FOldFile, FNewFile;
+  mutable std::vector<TListedItem *> FFollowers;
+};
+
+// A library element (or a placed NPC) made by "new": undo takes it out of its
+// list and keeps it, redo puts the same element back at its place.
+class TNewElementCommand : public TEditCommand {
+public:
+  TNewElementCommand(TForm1 &form, TListedList *list, TListedItem *element);
+  ~TNewElementCommand() override;
+  size_t Bytes() const override;
+  bool RefersTo(const TListedItem *gone) const override { return gone == FElement; }
+
+protected:
+  void Undo() override;
+  void Redo() override;
+  void Release() override;
+
+private:
+  TListedList *FList;
+  TListedItem *FElement;
+  int FIndex = -1;
+  std::unique_ptr<TLoadSaveItem> FHeld;
+};
+
+// A renamed library element (or placed NPC) and the placed things whose
+// definition parameter ("itemDef", "1monsterDef") followed the name.
+class TRenameElementCommand : public TEditCommand {
+public:
+  struct TFollower {
+    const TListedItem *Map;  // the map the thing lies on; nullptr for a placed NPC
+    TListedItem *Thing;
+  };
+  TRenameElementCommand(TForm1 &form, TListedList *list, TListedItem *element, std::string oldName,
+                        std::string param, std::vector<TFollower> followers);
+  size_t Bytes() const override;
+  // A map or placed thing removed for good takes its followers along; the
+  // step stays unless the element itself went.
+  bool RefersTo(const TListedItem *gone) const override;
+
+protected:
+  void Undo() override { Apply(false); }
+  void Redo() override { Apply(true); }
+
+private:
+  void Apply(bool after);
+  TListedList *FList;
+  TListedItem *FElement;
+  std::string FOld, FNew, FParam;
+  mutable std::vector<TFollower> FFollowers;
+};
+
+// The pattern cells one press-drag-release painted or erased in Lib mode.
+class TPatternCommand : public TEditCommand {
+public:
+  TPatternCommand(TForm1 &form, TListedItem *element, int stroke, bool erased);
+  void Add(int line, int column, uint8_t before, uint8_t after);
+  int Count() const { return int(FChanges.size()); }
+  int id() const override { return miPattern; }
+  bool mergeWith(const QUndoCommand *other) override;
+  size_t Bytes() const override;
+  bool RefersTo(const TListedItem *gone) const override { return gone == FElement; }
+
+protected:
+  void Undo() override { Apply(false); }
+  void Redo() override { Apply(true); }
+  void Release() override;
+
+private:
+  struct TChange {
+    uint8_t Line, Column, Before, After;
+  };
+  void Apply(bool after);
+  TListedItem *FElement;
+  int FStroke;
+  std::vector<TChange> FChanges;
+};
+
+// One of the project's own palette colours changed through the colour dialog.
+class TPaletteCommand : public TEditCommand {
+public:
+  TPaletteCommand(TForm1 &form, int index, uint32_t before, uint32_t after);
+  size_t Bytes() const override { return sizeof(*this); }
+  bool RefersTo(const TListedItem *) const override { return false; }
+
+protected:
+  void Undo() override { Apply(FBefore); }
+  void Redo() override { Apply(FAfter); }
+
+private:
+  void Apply(uint32_t value);
+  int FIndex;
+  uint32_t FBefore, FAfter;
+};
