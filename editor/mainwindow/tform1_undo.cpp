@@ -110,10 +110,9 @@ void TForm1::UpdateUndoActions() {
 void TForm1::WatchCodeEditor() {
   if (!frmCodeEdit || !frmCodeEdit->MemoEx1) return;
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
-  // Loading an event resets the document's modified state; typing sets it.
-  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
-    if (modified) MarkOutsideEdit();
-  });
+  // Typing adds to the document's undo history. Loading an event does not,
+  // though the document passes through "modified" while its text is replaced.
+  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this, [this] { MarkOutsideEdit(); });
 }
 
 bool TForm1::CodeEditorHasFocus() const {

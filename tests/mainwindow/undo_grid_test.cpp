@@ -4,6 +4,8 @@
 // files: saved after undo they are the files before the edit, byte for byte,
 // and saved after redo the files after it.
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -15,6 +17,7 @@
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
 #include "platform/textcodec.h"
+#include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -438,6 +441,19 @@ TEST_F(UndoGrid, ARowBeingTypedIsPostedAsTheStepUndoTakesBack) {
   EXPECT_EQ(Changed(first, Saved()), std::vector<std::string>());
   Redo();
   EXPECT_EQ(Room->Params->GetValue("message[2,3]"), "Half typed");
+}
+
+TEST_F(UndoGrid, LoadingAnEventArmsNoQuestionTypingCodeDoes) {
+  Room->Events->SetValue("onLeave", "say(\"farewell\");");
+  Form1->SelectKind(kiMaps);
+  Form1->ShowMap(Room);
+  Saved();
+  frmCodeEdit->StoreAndOpenEvents(Room, Room->Events.get(), "onLeave");
+  EXPECT_EQ(frmCodeEdit->MemoEx1->toPlainText(), "say(\"farewell\");");
+  EXPECT_FALSE(Form1->FModified);
+  QTextCursor c = frmCodeEdit->MemoEx1->textCursor();
+  c.insertText("x");
+  EXPECT_TRUE(Form1->FModified);
 }
 
 }  // namespace
