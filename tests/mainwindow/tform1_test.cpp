@@ -320,7 +320,8 @@ TEST_F(EditorOnSample, SaveRightAfterTheStartChangesNoByte) {
   const auto before = Files();
   std::map<QString, QDateTime> dates;
   for (const auto &f : before) dates[f.first] = QFileInfo(f.first).lastModified();
-  ASSERT_TRUE(Form1->FModified);  // showing the first map filled the grid
+  // Showing the first map and its events is no edit.
+  EXPECT_FALSE(Form1->FModified);
   EXPECT_TRUE(Form1->SaveProject());
   EXPECT_FALSE(Form1->FModified);
   EXPECT_FALSE(frmLogo->isVisible());
@@ -349,7 +350,8 @@ TEST_F(EditorOnSample, SaveWritesWhatWasChanged) {
 
 TEST_F(EditorOnSample, CloseQuestionAnswers) {
   StartOnSample();
-  ASSERT_TRUE(Form1->FModified);
+  Form1->FMap->CellRef(1, 1).Floor = 2;
+  Form1->MarkOutsideEdit();
   const auto before = Files();
   dialogs->ExpectMessage(DialogService::Cancel, "Save changes?");
   Form1->Exit1->trigger();
@@ -366,6 +368,7 @@ TEST_F(EditorOnSample, CloseWithYesSavesAndAFailedSaveKeepsTheWindow) {
   StartOnSample();
   Form1->FMap->CellRef(1, 1).Floor = 2;
   Form1->FMap->Modified = true;
+  Form1->MarkOutsideEdit();
   // A folder in the way of a file makes the save fail.
   const QString names = Project() + "/def/names.zq7";
   ASSERT_TRUE(QFile::remove(names));

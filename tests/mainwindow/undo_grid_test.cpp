@@ -3,7 +3,11 @@
 // added, renamed and removed, on both pages. The proof of each step is in the
 // files: saved after undo they are the files before the edit, byte for byte,
 // and saved after redo the files after it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTabBar>
@@ -454,6 +458,53 @@ TEST_F(UndoGrid, LoadingAnEventArmsNoQuestionTypingCodeDoes) {
   QTextCursor c = frmCodeEdit->MemoEx1->textCursor();
   c.insertText("x");
   EXPECT_TRUE(Form1->FModified);
+}
+
+TEST_F(UndoGrid, AnElementRemovedForGoodTakesOnlyItsOwnSteps) {
+  Form1->RevealMapCell(Room, kiFloors, 2, 3, -1);
+  Type("message", "Still here");
+  Form1->ToolButton11->click();
+  Form1->ToolButton16->click();
+  Form1->SelectNodeByText("Tarn wraith");
+  TListedItem *wraith = Form1->FCurrent;
+  ASSERT_EQ(wraith->Name, "Tarn wraith");
+  Type("hitPoints", "75");
+  EXPECT_EQ(Form1->Undo1->text(), "Undo change hitPoints");
+  dialogs->ExpectMessage(DialogService::Yes, "Are you sure");
+  Form1->ToolButton14->click();
+  ASSERT_LT(MonsterDefs->IndexOfName("Tarn wraith"), 0);
+  Form1->FHistory->Forget(wraith);
+  EXPECT_EQ(Form1->Undo1->text(), "Undo change message");
+  Undo();
+  EXPECT_LT(Room->Params->IndexOfName("message[2,3]"), 0);
+  EXPECT_TRUE(GridShows(Room->Params.get(), "message", ""));
+  Redo();
+  EXPECT_EQ(Room->Params->GetValue("message[2,3]"), "Still here");
+  EXPECT_FALSE(Form1->Redo1->isEnabled());
+}
+
+TEST_F(UndoGrid, AValueTypedInTheCellEditorIsAStep) {
+  Form1->SelectKind(kiMaps);
+  Form1->ShowMap(Room);
+  Form1->show();
+  const int row = RowOf("title");
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(T().SetRecNo(row));
+  const QModelIndex cell = Form1->GridModel->index(row, 1);
+  Form1->XDBGrid1->setCurrentIndex(cell);
+  Form1->XDBGrid1->edit(cell);
+  auto *line = Form1->XDBGrid1->viewport()->findChild<QLineEdit *>();
+  ASSERT_NE(line, nullptr);
+  line->setText("Typed title");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(line, &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(Room->Params->GetValue("title"), "Typed title");
+  EXPECT_EQ(Form1->Undo1->text(), "Undo change title");
+  EXPECT_TRUE(GridShows(Room->Params.get(), "title", "Typed title"));
+  Undo();
+  EXPECT_EQ(Room->Params->GetValue("title"), "");
+  EXPECT_TRUE(GridShows(Room->Params.get(), "title", ""));
 }
 
 }  // namespace
