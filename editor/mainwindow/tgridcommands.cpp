@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QTabBar>
 #include <algorithm>
+#include <stdexcept>
 
 #include "defs/parlist.h"
 #include "defs/startupglobals.h"
@@ -144,6 +145,14 @@ void TGridCommand::Apply(bool after) {
   // The grid is read again from the list below; what it holds now must not
   // be written over the list on the way.
   if ((F.EventsPage() ? F.FEvents : F.FParams) == FList) F.FTableEdited = false;
+  // Rows changed since by something the history does not hold (a dialog, code
+  // typed into an event of the run) are not written over: the step goes.
+  if (!FRows.Holds(*FList, !after)) {
+    F.MarkOutsideEdit();
+    Drop();
+    throw std::runtime_error("The step \"" + text().toStdString() +
+                             "\" cannot be taken back: its list was changed outside the edit history since.");
+  }
 
   ApplySize(after);
   FRows.Apply(*FList, after);
@@ -181,6 +190,9 @@ void TGridCommand::Apply(bool after) {
     } else if (EventCell(FSuffix, x, y, cellSide)) {
       F.RedrawCell(x, y);
     }
+  } else if (FHasArea) {
+    // A placed NPC: its "map" may have moved it to or from the shown map.
+    F.RedrawCanvas();
   }
 }
 

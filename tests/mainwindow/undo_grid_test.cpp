@@ -507,4 +507,22 @@ TEST_F(UndoGrid, AValueTypedInTheCellEditorIsAStep) {
   EXPECT_TRUE(GridShows(Room->Params.get(), "title", ""));
 }
 
+TEST_F(UndoGrid, RowsChangedOutsideTheHistoryAreNotWrittenOver) {
+  Form1->SelectKind(kiMaps);
+  Form1->ShowMap(Room);
+  Form1->TabControl1->setCurrentIndex(1);
+  Form1->XDBGrid1EditButtonClick(RowOf("onEnter"));
+  ASSERT_EQ(Form1->Undo1->text(), "Undo change onEnter");
+  // Code typed into the new event: the code editor's own business.
+  frmCodeEdit->MemoEx1->setPlainText("say(\"welcome\");");
+  frmCodeEdit->StoreCode();
+  ASSERT_EQ(Room->Events->GetValue("onEnter"), "say(\"welcome\");");
+  dialogs->ExpectMessage(DialogService::Ok, "cannot be taken back");
+  Undo();
+  EXPECT_EQ(Room->Events->GetValue("onEnter"), "say(\"welcome\");");
+  EXPECT_FALSE(Form1->Undo1->isEnabled());
+  EXPECT_FALSE(Form1->Redo1->isEnabled());
+  EXPECT_TRUE(Form1->FModified);
+}
+
 }  // namespace
