@@ -308,8 +308,15 @@ void TForm1::StoreTableInto(TParList *list) {
     if (p->Value.size() > TPropertiesTable::ValueSize && list->Accepts(p->Name, PositionSuffix))
       longValues.emplace_back(p->Name, p->Value);
   }
-  TTableUpdate update(tblMain);
-  list->FromTableAt(tblMain, PositionSuffix);
+  // A copy of the rows is read back, so the grid keeps its rows, their order
+  // and its current row: a write-back runs at every edit, while the cell
+  // editor that posted the row is still open.
+  TPropertiesTable rows;
+  for (int i = 0; i < tblMain.TotalCount(); ++i) {
+    const TTableRow &r = tblMain.StoredRow(i);
+    rows.AppendRecord(r.name, r.value, r.grp);
+  }
+  list->FromTableAt(rows, PositionSuffix);
   for (const auto &[name, value] : longValues) {
     const int i = list->IndexOfName(name);
     if (i >= 0 && list->Par(i)->Value == TPropertiesTable::CutToField(value, TPropertiesTable::ValueSize))

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <algorithm>
 #include <stdexcept>
 
@@ -225,6 +226,11 @@ void TGridCommand::RevealOnMap() {
     return;
   }
   if (FKind >= kiMaps && FKind <= kiNPCs && FKind != EditKind) F.SelectKind(FKind);
+  // The maps kind lists the maps in the browser: the map's node goes with it.
+  if (EditKind == kiMaps && EditorMode == 0) {
+    const QTreeWidgetItem *node = F.TreeView1->currentItem();
+    if (!node || node->text(0).compare(ToDisplay(map->Name), Qt::CaseInsensitive) != 0) F.SelectNodeByText(ToDisplay(map->Name));
+  }
   int x = map->CursorX, y = map->CursorY, side = -1;
   if (!EventCell(FSuffix, x, y, side)) side = -1;
   F.RevealMapCell(map, FKind, x, y, side);

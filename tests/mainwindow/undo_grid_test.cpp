@@ -277,11 +277,22 @@ TEST_F(UndoGrid, AShrinkComesBackWithTheItemsItLeftOutside) {
   TItem *outside = Room->AddItem(static_cast<TItemDef *>(ItemDefs->Item(0)), 8, 7);
   Room->AddItem(static_cast<TItemDef *>(ItemDefs->Item(0)), 1, 1);
   Form1->SelectKind(kiMaps);
-  Form1->ShowMap(Room);
-  ProveStep([&] { Type("sizeX", "5"); }, "change sizeX",
+  Form1->SelectNodeByText("Room");
+  ASSERT_EQ(Form1->FMap, Room);
+  ProveStep(
+      [&] {
+        Type("sizeX", "5");
+        // Another map chosen in the browser.
+        Form1->SelectNodeByText(QString::fromStdString(Maps->Map(0)->Name));
+        ASSERT_NE(Form1->FMap, Room);
+      },
+      "change sizeX",
             [&] {
               EXPECT_EQ(Room->SizeX, 10);
+              EXPECT_EQ(Form1->FMap, Room);
               EXPECT_EQ(Form1->Image1->size(), Form1->CanvasSize());
+              ASSERT_NE(Form1->TreeView1->currentItem(), nullptr);
+              EXPECT_EQ(Form1->TreeView1->currentItem()->text(0), "Room");
             },
             [&] { EXPECT_EQ(Room->SizeX, 5); });
 
