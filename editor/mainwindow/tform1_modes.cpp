@@ -281,7 +281,8 @@ void TForm1::Namesedit1Click() {
   }
   const auto before = Snapshot(GameParams.get());
   frmParamEdit->EditListFrom("Game parameters", *GameParams, true, false);
-  if (Snapshot(GameParams.get()) != before) FModified = true;
+  // The dialogs' edits are not in the history: undo never brings the files back past them.
+  if (Snapshot(GameParams.get()) != before) MarkOutsideEdit();
 }
 
 void TForm1::Gamenames1Click() {
@@ -289,7 +290,7 @@ void TForm1::Gamenames1Click() {
   const auto before = Snapshot(ProjectNames.get());
   const auto beforeShared = Snapshot(GameNames.get());
   frmCodeEdit->ShowNamesEditor();
-  if (Snapshot(ProjectNames.get()) != before || Snapshot(GameNames.get()) != beforeShared) FModified = true;
+  if (Snapshot(ProjectNames.get()) != before || Snapshot(GameNames.get()) != beforeShared) MarkOutsideEdit();
 }
 
 void TForm1::Alllevelvariables1Click() {
@@ -300,7 +301,7 @@ void TForm1::Alllevelvariables1Click() {
   // Map files store their texts length-prefixed.
   frmParamEdit->EditListFrom("All level parameters", *FMap->Params, true, false, TextForm::Counted);
   if (Snapshot(FMap->Params.get()) != before) {
-    FModified = true;
+    MarkOutsideEdit();
     FMap->Modified = true;
   }
   if (properties && FParams) {

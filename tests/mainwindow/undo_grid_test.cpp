@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -22,6 +23,7 @@
 #include "mainwindow/tpropertiesgrid.h"
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
+#include "script/tfrmparamedit.h"
 #include "script/tfrmcodeedit.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -533,6 +535,24 @@ TEST_F(UndoGrid, RowsChangedOutsideTheHistoryAreNotWrittenOver) {
   EXPECT_EQ(Room->Events->GetValue("onEnter"), "say(\"welcome\");");
   EXPECT_FALSE(Form1->Undo1->isEnabled());
   EXPECT_FALSE(Form1->Redo1->isEnabled());
+  EXPECT_TRUE(Form1->FModified);
+}
+
+TEST_F(UndoGrid, ADialogsEditKeepsTheCloseQuestionArmedWhenTheGridIsUndone) {
+  Form1->RevealMapCell(Room, kiFloors, 2, 3, -1);
+  Saved();
+  Type("message", "Beware");
+  // The game parameters dialog changes a value: not a step of the history.
+  QTimer::singleShot(0, frmParamEdit, [] {
+    frmParamEdit->tblMain.First();
+    frmParamEdit->tblMain.Edit();
+    frmParamEdit->tblMain.SetValue("changed");
+    frmParamEdit->tblMain.Post();
+    frmParamEdit->done(QDialog::Accepted);
+  });
+  Form1->Namesedit1->trigger();
+  Undo();
+  EXPECT_FALSE(Form1->Undo1->isEnabled());
   EXPECT_TRUE(Form1->FModified);
 }
 
