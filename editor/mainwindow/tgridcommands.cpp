@@ -164,10 +164,10 @@ void TGridCommand::Apply(bool after) {
   bool parent = false;
   if (!FEvents)
     for (const std::string &name : FRows.Names()) {
+      parent = parent || SameText(name, "parent");
       const int at = FList->IndexOfName(name);
       if (at < 0) continue;
       FOwner->ParamChanged(FList->Par(at)->Name, FList->Par(at)->Value);
-      parent = parent || SameText(name, "parent");
     }
   if (FHasArea) static_cast<TMonster *>(FOwner)->Area = FArea[side];
   if (FMap) FMap->Modified = true;

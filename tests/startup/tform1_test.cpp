@@ -141,8 +141,7 @@ TEST_F(MainWindow, ValuesOfPanelsNotYetFilledComeBackUnchanged) {
   EXPECT_EQ(Form1->Splitter4->sizes().value(0), 300);
   EXPECT_EQ(Form1->Panel1->width(), 250);
   EXPECT_EQ(Form1->Panel2->height(), 120);
-  // Showing the empty map filled the grid: closing asks.
-  dialogs->ExpectMessage(DialogService::No, "Save changes?");
+  // Showing the empty map is no edit: closing asks nothing.
   Form1->close();
   DestroyEditorWindows();
   RegistryStore r;
