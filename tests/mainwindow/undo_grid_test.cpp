@@ -4,6 +4,8 @@
 // files: saved after undo they are the files before the edit, byte for byte,
 // and saved after redo the files after it.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -554,6 +556,34 @@ TEST_F(UndoGrid, ADialogsEditKeepsTheCloseQuestionArmedWhenTheGridIsUndone) {
   Undo();
   EXPECT_FALSE(Form1->Undo1->isEnabled());
   EXPECT_TRUE(Form1->FModified);
+}
+
+TEST_F(UndoGrid, ValuesSetThroughTheEditWindowAndThePictureChooserAreSteps) {
+  Form1->RevealMapCell(Room, kiFloors, 2, 3, -1);
+  expandedAnswer = "Words\r\nover two lines";
+  ProveStep([&] { Form1->XDBGrid1EditButtonClick(RowOf("message")); }, "change message",
+            [&] { EXPECT_TRUE(GridShows(Room->Params.get(), "message", "")); },
+            [&] { EXPECT_EQ(Room->Params->GetValue("message[2,3]"), "Words\r\nover two lines"); });
+
+  Form1->ToolButton11->click();
+  Form1->ToolButton16->click();
+  Form1->SelectNodeByText("Tarn wraith");
+  TListedItem *wraith = Form1->FCurrent;
+  ASSERT_TRUE(QDir().mkpath(Project() + "/images/monsters/pale"));
+  ASSERT_TRUE(QFile::copy(Project() + "/images/monsters/wraith.png", Project() + "/images/monsters/pale/ghost.png"));
+  ProveStep(
+      [&] {
+        dialogs->Expect(DialogService::Answer{DialogService::OpenFile, DialogService::Ok, true,
+                                              Project() + "/images/monsters/pale/ghost.png", {}, {}});
+        Form1->XDBGrid1EditButtonClick(RowOf("image"));
+        EXPECT_TRUE(Form1->LastPreviewPath.endsWith("pale/ghost.png"));
+      },
+      "change image",
+      [&] {
+        EXPECT_TRUE(GridShows(wraith->Params.get(), "image", "wraith.png"));
+        EXPECT_TRUE(Form1->LastPreviewPath.endsWith("monsters/wraith.png")) << Form1->LastPreviewPath.toStdString();
+      },
+      [&] { EXPECT_TRUE(GridShows(wraith->Params.get(), "image", "pale/ghost.png")); });
 }
 
 }  // namespace
