@@ -37,6 +37,16 @@ void TRowsChange::Apply(TParList &list, bool after) const {
   for (size_t i = 0; i < to.size(); ++i) list.Insert(at + int(i), std::make_unique<TPar>(to[i].first, to[i].second));
 }
 
+bool TRowsChange::Holds(const TParList &list, bool after) const {
+  const TRows &run = after ? FAfter : FBefore;
+  if (FAt + run.size() > size_t(list.Count())) return false;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const TPar *p = list.Par(int(FAt + i));
+    if (p->Name != run[i].first || p->Value != run[i].second) return false;
+  }
+  return true;
+}
+
 TRowsChange TRowsChange::Compose(const TRowsChange &first, const TRowsChange &second, const TParList &now) {
   TParList scratch(now.TypeName);
   for (int i = 0; i < now.Count(); ++i)

@@ -22,6 +22,9 @@ public:
   bool Empty() const { return FBefore == FAfter; }
   // Puts the run of one side into `list`, which must hold the other side.
   void Apply(TParList &list, bool after) const;
+  // `list` holds this side's run where the change put it: false when the list
+  // was changed since by something outside the history.
+  bool Holds(const TParList &list, bool after) const;
   // One change for `first` followed by `second`, given the list `now` that
   // holds the result of both.
   static TRowsChange Compose(const TRowsChange &first, const TRowsChange &second, const TParList &now);

@@ -45,6 +45,7 @@ class TPropertiesGridModel;
 class TField;
 class TEditCommand;
 class TEditHistory;
+class TGridCommand;
 struct TValueEditor;
 struct TCommandLine;
 
@@ -300,6 +301,11 @@ public:
   void tblMainBeforeEdit();
   bool tblMainBeforePost();
   void tblMainAfterPost();
+  // What a posted parameter changes beside its list: the map's size, the
+  // owner's own state (ParamChanged), previews and the browser.
+  void PostEffects(const std::string &name, const std::string &value);
+  // The code editor stores the event it shows when the grid shows its list.
+  void StoreShownCode();
   void XDBGrid1CellClick(int row);
   // The "..." of a row: event code, picture chooser or the expanded edit window.
   void XDBGrid1EditButtonClick(int row);
@@ -328,6 +334,15 @@ public:
   void SyncGridToTable();
   // Posts the row being edited, or drops it when its check refuses it.
   void PostOrDropRow();
+  // Each edit made through the grid is one undoable step: it is opened on
+  // the list as it is before the edit and recorded once the table is written
+  // back. A handler making several posts holds it for them all.
+  TGridCommand *FGridStep = nullptr;
+  bool BeginGridStep();
+  // `keep`: recorded even when only the table changed (a row added, renamed, removed).
+  void EndGridStep(const QString &text, const std::string &rowBefore, const std::string &rowAfter, bool keep);
+  // The edit broke off: what it changed is not in the history.
+  void DropGridStep();
   // Opens the expanded edit window on a text and returns its text; tests replace it.
   std::function<QString(const QString &text, bool readOnly)> FExpandedEdit;
   // The grid accepts no changes (definitions in Edit mode, shared elements in Lib mode).

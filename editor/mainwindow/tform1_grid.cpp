@@ -3,6 +3,7 @@
 // and adding, renaming and removing rows.
 #include <QAction>
 #include <algorithm>
+#include <utility>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -21,6 +22,8 @@
 #include "defs/startupglobals.h"
 #include "defs/valuedefs.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tgridcommands.h"
+#include "mainwindow/tedithistory.h"
 #include "world/textform.h"
 #include "mainwindow/tfrmexpandededit.h"
 #include "mainwindow/tpropertiesgrid.h"
@@ -91,6 +94,28 @@ public:
 
 private:
   TForm1 *FForm;
+};
+
+// One grid edit as one step: opened before the edit unless a handler around
+// it holds one already, recorded by Finish, dropped when the edit breaks off.
+class TGridStepScope {
+public:
+  explicit TGridStepScope(TForm1 &form) : F(form), FOwn(form.BeginGridStep()) {}
+  ~TGridStepScope() {
+    if (FOwn) F.DropGridStep();
+  }
+  TGridStepScope(const TGridStepScope &) = delete;
+  TGridStepScope &operator=(const TGridStepScope &) = delete;
+  bool Owns() const { return FOwn; }
+  void Finish(const QString &text, const std::string &rowBefore, const std::string &rowAfter, bool keep = false) {
+    if (!FOwn) return;
+    FOwn = false;
+    F.EndGridStep(text, rowBefore, rowAfter, keep);
+  }
+
+private:
+  TForm1 &F;
+  bool FOwn;
 };
 
 }  // namespace
@@ -238,12 +263,14 @@ void TForm1::PostOrDropRow() {
   if (!tblMain.Editing()) return;
   // A row its check refused was told so when it was posted; a write-back
   // stores rows unchecked, so it goes here instead of being stored.
+  // Outside a fill's update the after-post work writes the row back itself;
+  // inside one the hook does not count it, so the next write-back takes it.
+  const bool counted = tblMain.Tag == 0 && !tblMain.ControlsDisabled();
   if (!RowRefusal().isEmpty() || !tblMain.Post()) {
     tblMain.Cancel();
     return;
   }
-  // Posted inside a fill's update the after-post hook does not count it.
-  FTableEdited = true;
+  if (!counted) FTableEdited = true;
 }
 
 void TForm1::TabControl1Change(int page) {
@@ -281,8 +308,15 @@ void TForm1::StoreTableInto(TParList *list) {
     if (p->Value.size() > TPropertiesTable::ValueSize && list->Accepts(p->Name, PositionSuffix))
       longValues.emplace_back(p->Name, p->Value);
   }
-  TTableUpdate update(tblMain);
-  list->FromTableAt(tblMain, PositionSuffix);
+  // A copy of the rows is read back, so the grid keeps its rows, their order
+  // and its current row: a write-back runs at every edit, while the cell
+  // editor that posted the row is still open.
+  TPropertiesTable rows;
+  for (int i = 0; i < tblMain.TotalCount(); ++i) {
+    const TTableRow &r = tblMain.StoredRow(i);
+    rows.AppendRecord(r.name, r.value, r.grp);
+  }
+  list->FromTableAt(rows, PositionSuffix);
   for (const auto &[name, value] : longValues) {
     const int i = list->IndexOfName(name);
     if (i >= 0 && list->Par(i)->Value == TPropertiesTable::CutToField(value, TPropertiesTable::ValueSize))
@@ -369,11 +403,18 @@ void TForm1::tblMainAfterPost() {
   // The rows of a fill, and the code the code editor mirrors, are what the
   // lists hold already: they change nothing.
   if (tblMain.Tag > 0 || tblMain.ControlsDisabled()) return;
-  FModified = true;
   FTableEdited = true;
-  if (EventsPage()) return;
   const std::string name = tblMain.Name();
   const std::string value = tblMain.Value();
+  TGridStepScope step(*this);
+  // A post no step can hold (no owner found, or made while a step replays)
+  // still reaches the files.
+  if (!step.Owns() && !FGridStep) MarkOutsideEdit();
+  if (!EventsPage()) PostEffects(name, value);
+  step.Finish("change " + ToDisplay(name), name, name);
+}
+
+void TForm1::PostEffects(const std::string &name, const std::string &value) {
   // Map size.
   if (FMap && FParams == FMap->Params.get() && EditKind == kiMaps && PositionSuffix.empty() &&
       !QString::fromStdString(value).trimmed().isEmpty()) {
@@ -387,6 +428,43 @@ void TForm1::tblMainAfterPost() {
     if (EditorMode == 0 && EditKind == kiItems) RefreshElementList();
   }
   if ((EditKind == kiMonsters || EditKind == kiNPCs) && name == "parent") ReparentSelectedNode(value);
+}
+
+bool TForm1::BeginGridStep() {
+  if (FGridStep || !FHistory || FHistory->Replaying()) return false;
+  const bool events = EventsPage();
+  TParList *list = events ? FEvents : FParams;
+  TListedItem *owner = events ? EventsOwner() : ParamsOwner();
+  if (!list || !owner || (events ? owner->Events.get() : owner->Params.get()) != list) return false;
+  FGridStep = new TGridCommand(*this, owner, list, events, PositionSuffix, EditKind);
+  return true;
+}
+
+void TForm1::EndGridStep(const QString &text, const std::string &rowBefore, const std::string &rowAfter, bool keep) {
+  if (!FGridStep) return;
+  TParList *list = FGridStep->List();
+  // The table goes back into the list now, so the step holds exactly what
+  // the edit changed. A row its check refused stays in editing, unstored.
+  const bool shown = (EventsPage() ? FEvents : FParams) == list && PositionSuffix == FGridStep->Suffix();
+  if (shown && !tblMain.Editing()) StoreTableInto(list);
+  TGridCommand *step = std::exchange(FGridStep, nullptr);
+  // The code editor lets go of an event renamed or removed under it; a
+  // renamed one it shows under its new name.
+  if (step->EventsPage() && frmCodeEdit && frmCodeEdit->CurrentEvents == list && !frmCodeEdit->CurrentEventName.empty() &&
+      list->IndexOfName(frmCodeEdit->CurrentEventName) < 0) {
+    const std::string renamed = rowAfter.empty() ? std::string() : rowAfter + step->Suffix();
+    frmCodeEdit->OpenEvents(frmCodeEdit->CurrentElement, list, list->IndexOfName(renamed) >= 0 ? renamed : std::string());
+  }
+  if (keep) step->SetKeep();
+  if (step->Finish(text, rowBefore, rowAfter)) RecordEdit(step);
+  else delete step;
+}
+
+void TForm1::DropGridStep() {
+  TGridCommand *step = std::exchange(FGridStep, nullptr);
+  if (!step) return;
+  if (step->Finish(QString(), std::string(), std::string()) || FTableEdited) MarkOutsideEdit();
+  delete step;
 }
 
 void TForm1::ReparentSelectedNode(const std::string &parentName) {
@@ -544,6 +622,9 @@ void TForm1::XDBGrid1EditButtonClick(int row) {
   if (row != tblMain.RecNo() && !tblMain.SetRecNo(row)) return;
   const std::string name = tblMain.Name();
   if (IsHeaderName(name)) return;
+  // Code typed in the code editor is its own business, not this step's.
+  if (EventsPage() && frmCodeEdit && frmCodeEdit->CurrentEvents == FEvents) frmCodeEdit->StoreCode();
+  TGridStepScope step(*this);
   auto store = [this](const std::string &value) {
     // A read-only grid shows, but takes nothing back.
     if (FGridReadOnly || value == tblMain.Value()) return;
@@ -576,6 +657,7 @@ void TForm1::XDBGrid1EditButtonClick(int row) {
     if (text != ToDisplay(tblMain.Value())) store(FromDisplay(text));
   }
   if (tblMain.Editing()) tblMain.Post();
+  step.Finish("change " + ToDisplay(name), name, name);
 }
 
 void TForm1::XDBGrid1DblClick(int row) {
@@ -627,22 +709,27 @@ void TForm1::ToolButton1Click() {
   QString answer;
   std::string name;
   if (!AskRowName(this, "Enter new  value name", answer, name)) return;
+  StoreShownCode();
+  TGridStepScope step(*this);
   tblMain.Append();
   if (!tblMain.Editing()) return;
   tblMain.SetName(name);
   tblMain.SetValue(std::string());
-  tblMain.Post();
+  if (tblMain.Post()) step.Finish("add field " + ToDisplay(name), std::string(), name, true);
 }
 
 void TForm1::ToolButton4Click() {
   if (FGridReadOnly || tblMain.RecNo() < 0) return;
   if (tblMain.Editing() && !tblMain.Post()) return;
-  QString answer = ToDisplay(tblMain.Name());
+  const std::string old = tblMain.Name();
+  QString answer = ToDisplay(old);
   std::string name;
   if (!AskRowName(this, "Enter new  name for value", answer, name)) return;
+  StoreShownCode();
+  TGridStepScope step(*this);
   tblMain.Edit();
   tblMain.SetName(name);
-  tblMain.Post();
+  if (tblMain.Post()) step.Finish("rename field " + ToDisplay(old) + " to " + ToDisplay(name), old, name, true);
 }
 
 void TForm1::ToolButton2Click() {
@@ -650,10 +737,18 @@ void TForm1::ToolButton2Click() {
   if (DialogService::instance().MessageBox(this, DialogService::Confirmation, "Remove this field ?",
                                            DialogService::Yes | DialogService::No) != DialogService::Yes)
     return;
+  const std::string name = tblMain.Name();
+  StoreShownCode();
+  TGridStepScope step(*this);
   tblMain.Delete();
-  // A removed row is an edit: the list loses it at the next write-back.
   FTableEdited = true;
-  FModified = true;
+  if (!step.Owns() && !FGridStep) MarkOutsideEdit();
+  step.Finish("remove field " + ToDisplay(name), name, std::string(), true);
+}
+
+void TForm1::StoreShownCode() {
+  // The rows the code editor shows go into the list before a row of it changes.
+  if (EventsPage() && frmCodeEdit && FEvents && frmCodeEdit->CurrentEvents == FEvents) frmCodeEdit->StoreCode();
 }
 
 void TForm1::BitBtn1Click() {

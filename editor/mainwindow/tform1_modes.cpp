@@ -282,6 +282,7 @@ void TForm1::Namesedit1Click() {
   }
   const auto before = Snapshot(GameParams.get());
   frmParamEdit->EditListFrom("Game parameters", *GameParams, true, false);
+  // The dialogs' edits are not in the history: undo never brings the files back past them.
   if (Snapshot(GameParams.get()) != before) MarkOutsideEdit();
 }
 

@@ -110,12 +110,9 @@ void TForm1::UpdateUndoActions() {
 void TForm1::WatchCodeEditor() {
   if (!frmCodeEdit || !frmCodeEdit->MemoEx1) return;
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
-  // Typing sets the document's modified state. Loading an event passes through
-  // it too, with the document's undo switched off: that is no edit.
-  QTextDocument *doc = frmCodeEdit->MemoEx1->document();
-  connect(doc, &QTextDocument::modificationChanged, this, [this, doc](bool modified) {
-    if (modified && doc->isUndoRedoEnabled()) MarkOutsideEdit();
-  });
+  // Typing adds to the document's undo history. Loading an event does not,
+  // though the document passes through "modified" while its text is replaced.
+  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this, [this] { MarkOutsideEdit(); });
 }
 
 bool TForm1::CodeEditorHasFocus() const {

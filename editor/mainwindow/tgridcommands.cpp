@@ -1,0 +1,275 @@
+#include "mainwindow/tgridcommands.h"
+
+#include <QAction>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <algorithm>
+#include <stdexcept>
+
+#include "defs/parlist.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "mainwindow/tmapcommands.h"
+#include "platform/textcodec.h"
+#include "platform/textutil.h"
+#include "script/tfrmcodeedit.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
+
+namespace {
+// The map a list belongs to: the owner itself, or the map a placed item or
+// monster lies on. Placed NPCs and library elements belong to none.
+TMap *MapOf(TListedItem *owner) {
+  if (auto *map = dynamic_cast<TMap *>(owner)) return map;
+  if (!owner || !Maps) return nullptr;
+  for (int i = 0; i < Maps->Count(); ++i) {
+    TMap *map = Maps->Map(i);
+    if (owner->OwnerList == static_cast<TListedList *>(map->Items.get()) ||
+        owner->OwnerList == static_cast<TListedList *>(map->Monsters.get()))
+      return map;
+  }
+  return nullptr;
+}
+
+TArea Union(const TArea &a, const TArea &b) {
+  return TArea{std::min({a.Left, a.Right, b.Left, b.Right}), std::min({a.Top, a.Bottom, b.Top, b.Bottom}),
+               std::max({a.Left, a.Right, b.Left, b.Right}), std::max({a.Top, a.Bottom, b.Top, b.Bottom})};
+}
+}  // namespace
+
+TGridCommand::TGridCommand(TForm1 &form, TListedItem *owner, TParList *list, bool events, std::string suffix, int kind)
+    : TEditCommand(form, QString()),
+      FOwner(owner),
+      FMap(MapOf(owner)),
+      FList(list),
+      FEvents(events),
+      FSuffix(std::move(suffix)),
+      FKind(kind),
+      FBefore(SnapshotRows(*list)) {
+  if (auto *map = dynamic_cast<TMap *>(owner)) {
+    FSizeX[0] = FSizeX[1] = map->SizeX;
+    FSizeY[0] = FSizeY[1] = map->SizeY;
+    // "#orientation" turns the cursor cell's object.
+    if (!events && map->Inside(map->CursorX, map->CursorY)) {
+      FCellX = map->CursorX;
+      FCellY = map->CursorY;
+      FOrientation[0] = FOrientation[1] = map->Cell(FCellX, FCellY).Orientation;
+    }
+  }
+  if (auto *monster = dynamic_cast<TMonster *>(owner)) {
+    FHasArea = true;
+    FArea[0] = FArea[1] = monster->Area;
+  }
+}
+
+bool TGridCommand::Finish(const QString &text, std::string rowBefore, std::string rowAfter) {
+  setText(text);
+  FRows = TRowsChange::Between(FBefore, *FList);
+  FBefore = TRows();
+  FRowBefore = std::move(rowBefore);
+  FRowAfter = std::move(rowAfter);
+  bool changed = FKeep || !FRows.Empty();
+  if (auto *map = dynamic_cast<TMap *>(FOwner)) {
+    FSizeX[1] = map->SizeX;
+    FSizeY[1] = map->SizeY;
+    if (FSizeX[0] != FSizeX[1] || FSizeY[0] != FSizeY[1]) {
+      changed = true;
+      // Items the smaller size leaves outside: a later recount moves them to
+      // the edge, and the files want them back where they were.
+      const int w = std::min(FSizeX[0], FSizeX[1]), h = std::min(FSizeY[0], FSizeY[1]);
+      for (int i = 0; i < map->Items->Count(); ++i)
+        if (TItem *item = map->Items->Item(i); item->X >= w || item->Y >= h) FItems.push_back({item, item->X, item->Y});
+    }
+    if (FCellX >= 0) {
+      FOrientation[1] = map->Cell(FCellX, FCellY).Orientation;
+      changed = changed || FOrientation[0] != FOrientation[1];
+    }
+  }
+  if (FHasArea) {
+    FArea[1] = static_cast<TMonster *>(FOwner)->Area;
+    changed = changed || !(FArea[0] == FArea[1]);
+  }
+  return changed;
+}
+
+size_t TGridCommand::Bytes() const {
+  size_t n = sizeof(*this) + FRows.Bytes() + FItems.capacity() * sizeof(TItemPlace) + FSuffix.capacity() +
+             FRowBefore.capacity() + FRowAfter.capacity();
+  for (const auto &row : FBefore) n += sizeof(row) + row.first.capacity() + row.second.capacity();
+  return n;
+}
+
+bool TGridCommand::RefersTo(const TListedItem *gone) const {
+  return gone == FOwner || (FMap && gone == static_cast<const TListedItem *>(FMap));
+}
+
+void TGridCommand::Release() {
+  FRows = TRowsChange();
+  FItems.clear();
+  FItems.shrink_to_fit();
+}
+
+void TGridCommand::ApplySize(bool after) {
+  auto *map = dynamic_cast<TMap *>(FOwner);
+  if (!map || (FSizeX[0] == FSizeX[1] && FSizeY[0] == FSizeY[1])) return;
+  const int side = after ? 1 : 0;
+  if (F.FMap == map) F.ResizeMap(FSizeX[side], FSizeY[side]);
+  else map->Resize(FSizeX[side], FSizeY[side]);
+  // The items stood where they were held on both sides of the edit.
+  for (const TItemPlace &p : FItems) {
+    if (map->Items->IndexOf(p.Item) < 0 || (p.Item->X == p.X && p.Item->Y == p.Y)) continue;
+    const bool counted = p.Item->X >= 0 && p.Item->X < 256 && p.Item->Y >= 0 && p.Item->Y < 256 &&
+                         map->Cell(p.Item->X, p.Item->Y).ItemCount > 0 && map->Cell(p.X, p.Y).ItemCount < 255;
+    if (counted) {
+      map->MoveItem(p.Item, p.X, p.Y);
+    } else {
+      p.Item->X = p.X;
+      p.Item->Y = p.Y;
+    }
+  }
+  // Cells the map takes back may hold stale counts; with every item inside,
+  // a recount moves nothing.
+  bool inside = true;
+  for (int i = 0; i < map->Items->Count() && inside; ++i)
+    inside = map->Inside(map->Items->Item(i)->X, map->Items->Item(i)->Y);
+  if (inside) map->RecountItems();
+}
+
+void TGridCommand::Apply(bool after) {
+  const int side = after ? 1 : 0;
+  // The code editor keeps its text in the event until it stores it.
+  if (frmCodeEdit && frmCodeEdit->CurrentEvents == FList) frmCodeEdit->StoreCode();
+  F.PostOrDropRow();
+  // The grid is read again from the list below; what it holds now must not
+  // be written over the list on the way.
+  if ((F.EventsPage() ? F.FEvents : F.FParams) == FList) F.FTableEdited = false;
+  // Rows changed since by something the history does not hold (a dialog, code
+  // typed into an event of the run) are not written over: the step goes.
+  if (!FRows.Holds(*FList, !after)) {
+    F.MarkOutsideEdit();
+    Drop();
+    throw std::runtime_error("The step \"" + text().toStdString() +
+                             "\" cannot be taken back: its list was changed outside the edit history since.");
+  }
+
+  ApplySize(after);
+  FRows.Apply(*FList, after);
+  auto *map = dynamic_cast<TMap *>(FOwner);
+  if (map && FCellX >= 0) map->CellRef(FCellX, FCellY).Orientation = FOrientation[side];
+  // What the values set on the owner (its picture, an item's definition, a
+  // monster's area) follows them; rows that went were never applied.
+  bool parent = false;
+  if (!FEvents)
+    for (const std::string &name : FRows.Names()) {
+      parent = parent || SameText(name, "parent");
+      const int at = FList->IndexOfName(name);
+      if (at < 0) continue;
+      FOwner->ParamChanged(FList->Par(at)->Name, FList->Par(at)->Value);
+    }
+  if (FHasArea) static_cast<TMonster *>(FOwner)->Area = FArea[side];
+  if (FMap) FMap->Modified = true;
+
+  const std::string &row = after ? FRowAfter : FRowBefore;
+  if (frmCodeEdit && frmCodeEdit->CurrentEvents == FList) ReopenCodeEditor(row);
+  Reveal(row, parent);
+
+  if (!FEvents) {
+    F.UpdatePreview();
+    F.RedrawCursorCell();
+    if (EditorMode == 0 && EditKind == kiItems) F.RefreshElementList();
+  }
+  if (FMap && F.FMap == FMap) {
+    int x = 0, y = 0, cellSide = -1;
+    if (FHasArea) {
+      const TArea a = Union(FArea[0], FArea[1]);
+      F.DrawMapRect(a.Left, a.Top, a.Right, a.Bottom);
+    } else if (auto *item = dynamic_cast<TItem *>(FOwner)) {
+      F.RedrawCell(item->X, item->Y);
+    } else if (EventCell(FSuffix, x, y, cellSide)) {
+      F.RedrawCell(x, y);
+    }
+  } else if (FHasArea) {
+    // A placed NPC: its "map" may have moved it to or from the shown map.
+    F.RedrawCanvas();
+  }
+}
+
+void TGridCommand::ReopenCodeEditor(const std::string &row) {
+  // Opened on names the list holds only: opening a missing name adds it.
+  std::string name = frmCodeEdit->CurrentEventName;
+  if (name.empty() || FList->IndexOfName(name) < 0) name = row.empty() ? std::string() : row + FSuffix;
+  if (!name.empty() && FList->IndexOfName(name) < 0) name.clear();
+  TBasicItem *element = frmCodeEdit->CurrentElement ? frmCodeEdit->CurrentElement : FOwner;
+  frmCodeEdit->OpenEvents(element, FList, name);
+}
+
+void TGridCommand::RevealOnMap() {
+  if (EditorMode == 2) {
+    F.LibEditmode1->setChecked(false);
+    F.ToolButton16Click();
+  }
+  TMap *map = FMap;
+  if (FOwner != map) {
+    // A placed thing: its map at its cell, the thing selected in the element list.
+    int x = 0, y = 0;
+    bool monster = false;
+    if (auto *m = dynamic_cast<TMonster *>(FOwner)) {
+      x = m->Area.Left, y = m->Area.Top, monster = true;
+    } else if (auto *item = dynamic_cast<TItem *>(FOwner)) {
+      x = item->X, y = item->Y;
+    }
+    F.RevealMapCell(map, monster ? kiMonsters : kiItems, x, y, -1);
+    F.RevealElement(FOwner);
+    return;
+  }
+  if (FKind >= kiMaps && FKind <= kiNPCs && FKind != EditKind) F.SelectKind(FKind);
+  // The maps kind lists the maps in the browser: the map's node goes with it.
+  if (EditKind == kiMaps && EditorMode == 0) {
+    const QTreeWidgetItem *node = F.TreeView1->currentItem();
+    if (!node || node->text(0).compare(ToDisplay(map->Name), Qt::CaseInsensitive) != 0) F.SelectNodeByText(ToDisplay(map->Name));
+  }
+  int x = map->CursorX, y = map->CursorY, side = -1;
+  if (!EventCell(FSuffix, x, y, side)) side = -1;
+  F.RevealMapCell(map, FKind, x, y, side);
+  // The grid shows the map's lists at the step's place.
+  auto shown = [&] { return F.FParams == map->Params.get() && F.FEvents == map->Events.get() && PositionSuffix == FSuffix; };
+  if (!shown()) F.SelectElement(map);
+  if (!shown()) F.ShowParameters(map->Params.get(), map->Events.get(), FSuffix);
+}
+
+void TGridCommand::Reveal(const std::string &row, bool parent) {
+  if (FMap) RevealOnMap();
+  else F.RevealElement(FOwner);
+  // A parent moved the element's node: the browser is built again from the
+  // lists, with the element selected.
+  if (parent && !FMap && (EditKind == kiMonsters || EditKind == kiNPCs) && F.FCurrent == FOwner) {
+    F.RebuildTree();
+    F.SelectNodeByText(ToDisplay(FOwner->Name));
+    if (F.FCurrent != FOwner) F.SelectElement(FOwner);
+  }
+  const int page = FEvents ? 1 : 0;
+  if (F.TabControl1->currentIndex() != page) F.TabControl1->setCurrentIndex(page);
+  ShowRow(row);
+}
+
+void TGridCommand::ShowRow(const std::string &row) {
+  if (row.empty() || (F.EventsPage() ? F.FEvents : F.FParams) != FList || PositionSuffix != FSuffix) return;
+  TPropertiesTable &t = F.tblMain;
+  int grp = -1;
+  for (int i = 0; i < t.TotalCount() && grp < 0; ++i)
+    if (SameText(t.StoredRow(i).name, row)) grp = t.StoredRow(i).grp;
+  // A row only the table held (added and not yet given a value) comes back empty.
+  if (grp < 0 && row[0] != '#' && row[0] != '+') {
+    TTableUpdate update(t);
+    t.AppendRecord(row, std::string());
+    grp = 0;
+  }
+  if (grp > 0 && grp != F.FOpenGroup) {
+    F.FOpenGroup = grp;
+    t.Refresh();
+  }
+  t.LocateName(row, true);
+}
