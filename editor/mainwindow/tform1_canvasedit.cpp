@@ -424,9 +424,8 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
       DialogService::instance().ShowError(this, "Event with name " + ToDisplay(newName) + " already exists!");
       return;
     }
-    const TRows eventsBefore = SnapshotRows(*FMap->Events);
     frmCodeEdit->RenameCurrentEvent(newName);
-    RecordEdit(new TEventMoveCommand(*this, FMap, eventsBefore, oldName, newName));
+    RecordEdit(new TEventMoveCommand(*this, FMap, oldName, newName));
     FMap->Modified = true;
     FModified = true;
     RedrawCell(tx, ty);

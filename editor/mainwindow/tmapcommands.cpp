@@ -1,6 +1,7 @@
 #include "mainwindow/tmapcommands.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "mainwindow/tform1.h"
 #include "platform/textcodec.h"
@@ -35,6 +36,15 @@ size_t RecordBytes(const TListedItem *thing) {
     if (list)
       for (int i = 0; i < list->Count(); ++i) n += sizeof(TPar) + list->Par(i)->Name.size() + list->Par(i)->Value.size();
   return n;
+}
+// Rows changed since by something the history does not hold (a dialog, code
+// typed into an event) are not written over: the step goes, and says so.
+void RefuseChangedRows(TForm1 &form, TEditCommand &step, const TRowsChange &rows, const TParList &list, bool after) {
+  if (rows.Holds(list, !after)) return;
+  form.MarkOutsideEdit();
+  step.Drop();
+  throw std::runtime_error("The step \"" + step.text().toStdString() +
+                           "\" cannot be taken back: its values were changed outside the edit history since.");
 }
 }  // namespace
 
@@ -237,6 +247,7 @@ void TAreaCommand::Apply(bool after) {
   const TArea area = after ? FAfter : FBefore;
   // The grid may hold the monster's rows: they go back before the list changes.
   F.LetGoOf(FMonster);
+  RefuseChangedRows(F, *this, FRows, *FMonster->Params, after);
   FRows.Apply(*FMonster->Params, after);
   FMonster->Area = area;
   TMap *map = FMap;
@@ -281,10 +292,9 @@ bool EventCell(const std::string &name, int &x, int &y, int &side) {
   return true;
 }
 
-TEventMoveCommand::TEventMoveCommand(TForm1 &form, TMap *map, const TRows &eventsBefore, std::string from, std::string to)
+TEventMoveCommand::TEventMoveCommand(TForm1 &form, TMap *map, std::string from, std::string to)
     : TEditCommand(form, "move event " + ToDisplay(from.substr(0, from.find('[')))),
       FMap(map),
-      FRows(TRowsChange::Between(eventsBefore, *map->Events)),
       FFrom(std::move(from)),
       FTo(std::move(to)) {}
 
@@ -293,10 +303,19 @@ void TEventMoveCommand::Apply(bool after) {
   // before the name changes underneath it.
   F.LetGoOf(nullptr);
   F.ReleaseCodeEditor();
-  FRows.Apply(*FMap->Events, after);
-  FMap->Modified = true;
   const std::string &name = after ? FTo : FFrom;
   const std::string &other = after ? FFrom : FTo;
+  // Only the name goes back: code typed into the event since stays with it.
+  TEventList &events = *FMap->Events;
+  const int at = events.IndexOfName(other);
+  if (at < 0 || events.IndexOfName(name) >= 0) {
+    F.MarkOutsideEdit();
+    Drop();
+    throw std::runtime_error("The step \"" + text().toStdString() + "\" cannot be taken back: the event " +
+                             (at < 0 ? other + " is gone." : name + " exists again."));
+  }
+  events.Rename(at, name);
+  FMap->Modified = true;
   int x = 0, y = 0, side = -1;
   const bool cell = EventCell(name, x, y, side);
   if (cell) F.RevealMapCell(FMap, side >= 0 ? kiWalls : F.FMap == FMap ? std::max(1, EditKind) : kiFloors, x, y, side);

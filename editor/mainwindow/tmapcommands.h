@@ -134,11 +134,12 @@ private:
   int FStroke;
 };
 
-// An event moved to another place of its map by a drop (its name's place part).
+// An event moved to another place of its map by a drop (its name's place
+// part): renamed in place, so only the two names are held.
 class TEventMoveCommand : public TEditCommand {
 public:
-  TEventMoveCommand(TForm1 &form, TMap *map, const TRows &eventsBefore, std::string from, std::string to);
-  size_t Bytes() const override { return sizeof(*this) + FRows.Bytes() + FFrom.capacity() + FTo.capacity(); }
+  TEventMoveCommand(TForm1 &form, TMap *map, std::string from, std::string to);
+  size_t Bytes() const override { return sizeof(*this) + FFrom.capacity() + FTo.capacity(); }
   bool RefersTo(const TListedItem *gone) const override { return gone == FMap; }
 
 protected:
@@ -148,7 +149,6 @@ protected:
 private:
   void Apply(bool after);
   TMap *FMap;
-  TRowsChange FRows;
   std::string FFrom, FTo;
 };
 

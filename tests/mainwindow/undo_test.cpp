@@ -402,3 +402,45 @@ TEST_F(UndoOnSample, TheCodeEditorKeepsItsUndoKeys) {
   // Typing in the code editor is a change the history does not hold.
   EXPECT_TRUE(Form1->FOutsideEdits);
 }
+
+TEST_F(UndoOnSample, UndoingAnEventDropKeepsTheCodeTypedSince) {
+  Kind(kiFloors);
+  Map->Events->SetValue("open[2,5]", "code");
+  frmCodeEdit->StoreAndOpenEvents(Map, Map->Events.get(), "open[2,5]");
+  Form1->ListBox2DragDrop(frmCodeEdit->ComboBox2, Form1->Image1, At(4, 1));
+  // Code typed into the moved event.
+  ASSERT_EQ(frmCodeEdit->CurrentEventName, "open[4,1]");
+  frmCodeEdit->MemoEx1->moveCursor(QTextCursor::End);
+  frmCodeEdit->MemoEx1->insertPlainText(" typed later");
+  Form1->UndoClick();
+  EXPECT_EQ(Map->Events->GetValue("open[2,5]"), "code typed later");
+  EXPECT_EQ(Map->Events->IndexOfName("open[4,1]"), -1);
+  // An event of the old name made since: moving back would make two of a name.
+  Form1->RedoClick();
+  Map->Events->SetValue("open[2,5]", "another");
+  dialogs->ExpectMessage(DialogService::Ok, "cannot be taken back");
+  Form1->UndoClick();
+  EXPECT_TRUE(dialogs->Pending().empty());
+  EXPECT_EQ(Map->Events->GetValue("open[4,1]"), "code typed later");
+  EXPECT_EQ(Map->Events->GetValue("open[2,5]"), "another");
+  EXPECT_TRUE(Form1->FOutsideEdits);
+}
+
+TEST_F(UndoOnSample, AMonsterAreaIsNotWrittenOverValuesChangedOutsideTheHistory) {
+  Kind(kiMonsters);
+  Form1->SelectNodeByIndex(0);
+  Form1->ListBox2DragDrop(Form1->TreeView1, Form1->Image1, At(2, 2));
+  TMonster *m = Map->Monsters->Monster(Map->Monsters->Count() - 1);
+  Form1->Image1MouseDown(Qt::RightButton, At(2, 2));
+  Form1->Image1MouseMove(Qt::RightButton, At(4, 3));
+  Form1->Image1MouseUp();
+  ASSERT_EQ(m->Params->GetValue("sizeX"), "2");
+  m->Params->SetValue("sizeX", "5");  // a change no step holds
+  dialogs->ExpectMessage(DialogService::Ok, "cannot be taken back");
+  Form1->UndoClick();
+  EXPECT_TRUE(dialogs->Pending().empty());
+  EXPECT_EQ(m->Params->GetValue("sizeX"), "5");
+  // The placing before it is still undone normally.
+  Form1->UndoClick();
+  EXPECT_EQ(Map->Monsters->IndexOf(m), -1);
+}
