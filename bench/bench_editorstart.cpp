@@ -82,14 +82,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Tarnvale game editor");
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  // The settings of these runs stay out of the user's.
-  qputenv("TARNVALE_REGISTRY", QFile::encodeName(dir.path() + "/registry.ini"));
-
-  // The editor reads zq7game.def and the help pages beside the program: the
-  // sample game's, as in a build folder.
-  const QString sample = dir.path() + "/sample";
-  CopyTree(QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"), sample);
-  SetProgramDir(sample + "/");
+  const QString sample = PrepareSampleGame(dir.path(), QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"));
   GDef = sample + "/zq7game.def";
   GSample.Project = sample + "/quest.game";
   for (const QString &sub : {"/data", "/quest.game", "/zq7lang"})

@@ -21,6 +21,7 @@
 #include "editor/world/mappalette.h"
 #include "editor/world/tmap.h"
 
+#include "editorsupport/starteditor.h"
 #include "support/benchgame.h"
 
 namespace {
@@ -112,23 +113,8 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Tarnvale game editor");
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  qputenv("TARNVALE_REGISTRY", QFile::encodeName(dir.path() + "/registry.ini"));
-  const QString sample = dir.path() + "/sample";
-  CopyTree(QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"), sample);
-  SetProgramDir(sample + "/");
-
-  ResetStartupGlobals();
-  ResetDataSet();
-  ResetPaletteGlobals();
-  CreateEditorWindows();
-  Form1->FArguments = {sample + "/quest.game"};
-  Form1->resize(1280, 1000);
-  Form1->show();
-  Form1->FormShow();
-  if (!Form1->FReady) {
-    std::fprintf(stderr, "the editor did not become ready\n");
-    return 1;
-  }
+  const QString sample = PrepareSampleGame(dir.path(), QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"));
+  if (!StartEditorOn(sample + "/quest.game")) return 1;
   Form1->SpinEdit1->setValue(3);
   GMap = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Full", Maps.get(), 256, 256)));
   Form1->RefreshMapList();

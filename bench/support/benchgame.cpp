@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "editor/defs/startupglobals.h"
+
 void CopyTree(const QString &from, const QString &to) {
   QDir().mkpath(to);
   QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -21,4 +23,13 @@ std::vector<QString> FilesUnder(const QString &dir) {
   QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) out.push_back(it.next());
   return out;
+}
+
+QString PrepareSampleGame(const QString &dir, const QString &source) {
+  // The settings of these runs stay out of the user's.
+  qputenv("TARNVALE_REGISTRY", QFile::encodeName(dir + "/registry.ini"));
+  const QString sample = dir + "/sample";
+  CopyTree(source, sample);
+  SetProgramDir(sample + "/");
+  return sample;
 }

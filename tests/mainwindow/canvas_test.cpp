@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 
 #include "editorfixture.h"
+#include "paintspy.h"
 #include "mainwindow/tmapcanvas.h"
 #include "script/tfrmcodeedit.h"
 #include "world/elementkinds.h"
@@ -22,17 +23,6 @@
 #include "world/tplaced.h"
 
 namespace {
-// Collects what the canvas repaints.
-class PaintSpy : public QObject {
-public:
-  QRegion Painted;
-
-protected:
-  bool eventFilter(QObject *, QEvent *e) override {
-    if (e->type() == QEvent::Paint) Painted += static_cast<QPaintEvent *>(e)->region();
-    return false;
-  }
-};
 
 constexpr int C = 26;  // zoom 2
 }  // namespace

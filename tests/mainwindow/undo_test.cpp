@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "editorfixture.h"
+#include "paintspy.h"
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tmapcommands.h"
@@ -98,20 +99,6 @@ TEST_F(UndoOnSample, AStrokeIsOneStepWholeCellsBack) {
   EXPECT_EQ(std::tie(Map->CursorX, Map->CursorY), std::make_tuple(0, 1));
   EXPECT_EQ(Form1->Redo1->text(), "Redo paint floors");
 }
-
-namespace {
-// Collects what the canvas repaints.
-class PaintSpy : public QObject {
-public:
-  QRegion Painted;
-
-protected:
-  bool eventFilter(QObject *, QEvent *e) override {
-    if (e->type() == QEvent::Paint) Painted += static_cast<QPaintEvent *>(e)->region();
-    return false;
-  }
-};
-}  // namespace
 
 TEST_F(UndoOnSample, UndoRepaintsTheCellsItPutBack) {
   Kind(kiFloors);
