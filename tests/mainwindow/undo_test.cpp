@@ -21,6 +21,7 @@
 #include "mainwindow/tmapcommands.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
+#include "startup/tfrmconfig.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
 #include "world/tplaced.h"
@@ -362,6 +363,11 @@ TEST_F(UndoOnSample, EntriesAndKeys) {
   Form1->Image1MouseUp();
   EXPECT_TRUE(Form1->Undo1->isEnabled());
   EXPECT_EQ(Form1->ToolButton54->accessibleName(), "Undo paint floors");
+  // The memory limit is a setting of the configuration.
+  EXPECT_EQ(Form1->FHistory->Limit(), size_t(64) << 20);
+  frmConfig->SpinEdit1->setValue(8);
+  Form1->ApplyConfiguration();
+  EXPECT_EQ(Form1->FHistory->Limit(), size_t(8) << 20);
 }
 
 TEST_F(UndoOnSample, TheCodeEditorKeepsItsUndoKeys) {
