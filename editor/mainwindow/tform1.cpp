@@ -28,10 +28,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "mainwindow/tbrowserdelegate.h"
 #include "mainwindow/tdm.h"
+#include "mainwindow/tedithistory.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
 #include "startup/editorwindows.h"
@@ -321,6 +323,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+  // The history goes first: its stack announces its clearing, and nothing of
+  // this window may answer that once the window's parts are gone.
+  if (FHistory) {
+    FHistory->Stack()->blockSignals(true);
+    FHistory->blockSignals(true);
+    delete FHistory;
+    FHistory = nullptr;
+  }
   WriteLayout();
   // The canvas must not paint a map that goes with the data set.
   FMap = nullptr;

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 #include "defs/startupglobals.h"
@@ -90,7 +91,13 @@ void TForm1::BuildHistory() {
   connect(FHistory, &TEditHistory::Changed, this, &TForm1::UpdateUndoActions);
   // Back at the saved state nothing is left to save, unless a change the
   // history does not hold was made.
-  connect(FHistory->Stack(), &QUndoStack::cleanChanged, this, [this](bool clean) { FModified = !clean || FOutsideEdits; });
+  connect(FHistory->Stack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
+    FModified = !clean || FOutsideEdits;
+    if (FModified || !Maps) return;
+    // Every map is as its file is: the browser's unsaved marks go too.
+    for (int i = 0; i < Maps->Count(); ++i) Maps->Map(i)->Modified = false;
+    TreeView1->viewport()->update();
+  });
   UpdateUndoActions();
 }
 

@@ -281,9 +281,11 @@ TEST_F(UndoOnSample, ModifiedFollowsTheSavedState) {
   Form1->Image1MouseDown(Qt::LeftButton, At(1, 1));
   Form1->Image1MouseUp();
   EXPECT_TRUE(Form1->FModified);
+  EXPECT_TRUE(Map->Modified);
   Form1->UndoClick();
   EXPECT_FALSE(Form1->FOutsideEdits);
   EXPECT_FALSE(Form1->FModified);  // back at the saved state: nothing to ask
+  EXPECT_FALSE(Map->Modified);     // nor an unsaved mark in the browser
   EXPECT_TRUE(Form1->FormCloseQuery());
   EXPECT_TRUE(dialogs->Pending().empty());
   Form1->RedoClick();
