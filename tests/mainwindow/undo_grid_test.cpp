@@ -173,8 +173,8 @@ public:
   }
   static TParList *PlacedNpc(UndoGrid &) {
     Form1->ToolButton53->click();
-    Form1->SelectNodeByText(QString::fromStdString(PlacedNPCs->Item(0)->Name));
-    return PlacedNPCs->Item(0)->Params.get();
+    Form1->SelectNodeByText(QString::fromStdString(PlacedNPCs->NPC(0)->Name));
+    return PlacedNPCs->NPC(0)->Params.get();
   }
 };
 
