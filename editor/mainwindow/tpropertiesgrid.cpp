@@ -13,25 +13,7 @@
 #include "editor/defs/propertiestable.h"
 #include "platform/textcodec.h"
 
-TPropertiesGridModel::TPropertiesGridModel(TPropertiesTable &table, QObject *parent)
-    : QAbstractTableModel(parent), FTable(table), FRows(table.RecordCount()) {
-  auto reset = [this] {
-    beginResetModel();
-    FRows = FTable.RecordCount();
-    endResetModel();
-    emit tableReset();
-  };
-  connect(&FTable, &TPropertiesTable::rowsReset, this, reset);
-  connect(&FTable, &TPropertiesTable::rowInserted, this, reset);
-  connect(&FTable, &TPropertiesTable::rowRemoved, this, reset);
-  connect(&FTable, &TPropertiesTable::rowChanged, this, [this, reset](int row) {
-    if (FRows != FTable.RecordCount()) reset();
-    else if (row >= 0 && row < FRows) emit dataChanged(index(row, 0), index(row, 1));
-  });
-}
-
-int TPropertiesGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FRows; }
-int TPropertiesGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+TPropertiesGridModel::TPropertiesGridModel(TPropertiesTable &table, QObject *parent) : TPropertiesTableModel(table, parent) {}
 
 QString TPropertiesGridModel::ShownValue(const QString &value) {
   QString out;

@@ -1,6 +1,6 @@
 #pragma once
+#include "defs/propertiestablemodel.h"
 #include "platform/textcodec.h"
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -13,18 +13,15 @@ class TPropertiesTable;
 // across the value column, grouped rows are indented, and a value shows as its
 // first 50 characters without line breaks. The table is the data; edits go into
 // its edit buffer, as in a data-aware grid.
-class TPropertiesGridModel : public QAbstractTableModel {
+class TPropertiesGridModel : public TPropertiesTableModel {
   Q_OBJECT
 public:
-  enum Column { ColName = 0, ColValue = 1 };
   // The full value of a row (EditRole shows the same for the value column).
   static constexpr int FullValueRole = Qt::UserRole + 1;
   static constexpr int HeaderRole = Qt::UserRole + 2;
 
   explicit TPropertiesGridModel(TPropertiesTable &table, QObject *parent = nullptr);
 
-  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -33,7 +30,6 @@ public:
   // The text a value cell shows: line breaks left out, at most 50 characters.
   static QString ShownValue(const QString &value);
 
-  TPropertiesTable &Table() const { return FTable; }
   // Whether the value of a row accepts typing (set by the window per row).
   std::function<bool(int row)> ValueEditable;
   // Called after a cell edit went into the edit buffer: the window posts it.
@@ -42,13 +38,6 @@ public:
   // typed text is encoded in the game's code page and refused where it is typed.
   std::function<TextForm()> FormOfRows;
   std::function<void(const QString &message)> Refused;
-
-signals:
-  void tableReset();
-
-private:
-  TPropertiesTable &FTable;
-  int FRows = 0;
 };
 
 // How the value cell of the current row is edited.

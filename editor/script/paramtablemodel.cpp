@@ -6,29 +6,7 @@
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 
-TParamTableModel::TParamTableModel(TPropertiesTable &table, QObject *parent)
-    : QAbstractTableModel(parent), FTable(table), FRows(table.RecordCount()) {
-  auto reset = [this] {
-    beginResetModel();
-    FRows = FTable.RecordCount();
-    endResetModel();
-    emit tableReset();
-  };
-  connect(&FTable, &TPropertiesTable::rowsReset, this, reset);
-  connect(&FTable, &TPropertiesTable::rowInserted, this, reset);
-  connect(&FTable, &TPropertiesTable::rowRemoved, this, reset);
-  connect(&FTable, &TPropertiesTable::rowChanged, this, [this, reset](int row) {
-    if (FRows != FTable.RecordCount()) {
-      reset();
-    } else if (row >= 0 && row < FRows) {
-      emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    }
-  });
-}
-
-int TParamTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FRows; }
-
-int TParamTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+TParamTableModel::TParamTableModel(TPropertiesTable &table, QObject *parent) : TPropertiesTableModel(table, parent) {}
 
 QVariant TParamTableModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= FTable.RecordCount()) return QVariant();
