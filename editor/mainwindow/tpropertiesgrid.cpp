@@ -114,6 +114,20 @@ public:
 };
 }  // namespace
 
+QWidget *TPropertiesDelegate::EllipsisEditor(QWidget *parent, int row, bool readOnly) const {
+  auto *e = new TEllipsisEditor(parent);
+  e->Line->setReadOnly(readOnly);
+  auto *self = const_cast<TPropertiesDelegate *>(this);
+  QObject::connect(e->Button, &QToolButton::clicked, self, [self, e, row] {
+    // The open editor goes without storing its text; the chooser works on the row.
+    emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
+    QTimer::singleShot(0, self, [self, row] {
+      if (self->EllipsisClicked) self->EllipsisClicked(row);
+    });
+  });
+  return e;
+}
+
 QWidget *TPropertiesDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                            const QModelIndex &index) const {
   if (index.column() != TPropertiesGridModel::ColValue) return nullptr;
@@ -135,35 +149,11 @@ QWidget *TPropertiesDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         return box;
       }
       [[fallthrough]];
-    case TValueEditor::Ellipsis: {
-      auto *e = new TEllipsisEditor(parent);
-      e->Line->setReadOnly(!how.typing || multiLine);
-      auto *self = const_cast<TPropertiesDelegate *>(this);
-      const int row = index.row();
-      QObject::connect(e->Button, &QToolButton::clicked, self, [self, e, row] {
-        // The open editor goes without storing its text; the chooser works on the row.
-        emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
-        QTimer::singleShot(0, self, [self, row] {
-          if (self->EllipsisClicked) self->EllipsisClicked(row);
-        });
-      });
-      return e;
-    }
+    case TValueEditor::Ellipsis:
+      return EllipsisEditor(parent, index.row(), !how.typing || multiLine);
     case TValueEditor::Line:
     default: {
-      if (multiLine) {
-        auto *e = new TEllipsisEditor(parent);
-        e->Line->setReadOnly(true);
-        auto *self = const_cast<TPropertiesDelegate *>(this);
-        const int row = index.row();
-        QObject::connect(e->Button, &QToolButton::clicked, self, [self, e, row] {
-          emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
-          QTimer::singleShot(0, self, [self, row] {
-            if (self->EllipsisClicked) self->EllipsisClicked(row);
-          });
-        });
-        return e;
-      }
+      if (multiLine) return EllipsisEditor(parent, index.row(), true);
       auto *line = new QLineEdit(parent);
       line->setFrame(false);
       line->setAccessibleName("Value");

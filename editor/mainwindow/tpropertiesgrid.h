@@ -65,4 +65,8 @@ public:
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+  // A line with a "..." button; the button hands the row to EllipsisClicked.
+  QWidget *EllipsisEditor(QWidget *parent, int row, bool readOnly) const;
 };

@@ -12,20 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "samplecatalogue.h"
 #include "editor/defs/parlist.h"
 #include "editor/script/codeeditsource.h"
 #include "editor/script/tfrmcodeedit.h"
 
 namespace {
-
-const TFunctionCatalogue &Sample() {
-  static const TFunctionCatalogue catalogue = [] {
-    TFunctionCatalogue c;
-    c.LoadCatalogue(SampleGameDir() + "/zq7lang");
-    return c;
-  }();
-  return catalogue;
-}
 
 void Press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString()) {
   QKeyEvent press(QEvent::KeyPress, key, mods, text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "samplecatalogue.h"
 #include "editor/script/lang/completionscan.h"
 
 namespace {
@@ -19,15 +20,6 @@ Caret At(const char *marked) {
   return {t, p};
 }
 QString Marked(const QString &text, int caret) { return QString(text).insert(caret, QLatin1Char('|')); }
-
-const TFunctionCatalogue &Sample() {
-  static const TFunctionCatalogue catalogue = [] {
-    TFunctionCatalogue c;
-    c.LoadCatalogue(SampleGameDir() + "/zq7lang");
-    return c;
-  }();
-  return catalogue;
-}
 
 const TZQ7Tokenizer &Tokenizer() {
   static const TZQ7Tokenizer t;
