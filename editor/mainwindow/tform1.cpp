@@ -230,6 +230,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   Image1 = new TMapCanvas(this);
   Image1->setObjectName("Image1");
   Image1->setParent(host);
+  NoMapLabel = new QLabel(NoMapText(), host);
+  NoMapLabel->setObjectName("NoMapLabel");
+  NoMapLabel->setAlignment(Qt::AlignCenter);
+  NoMapLabel->hide();
   ScrollBox2->setWidget(host);
   ScrollBox2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   sb1->addWidget(ScrollBox2, 1);

@@ -334,6 +334,14 @@ public:
   void SyncGridToTable();
   // Posts the row being edited, or drops it when its check refuses it.
   void PostOrDropRow();
+  // A value still being typed in the grid's cell editor goes in through the
+  // check Enter runs, before a command reads or replaces the table. False when
+  // it was refused: the message was shown and the editor stays on the text.
+  bool CommitGridEdit();
+  // After a refusal the cell editor opens again on the refused text (or on
+  // `typed`, a text that never reached the row), selected.
+  void ReopenCellEditor(const QString &typed = QString());
+  bool FCellRefused = false;
   // Each edit made through the grid is one undoable step: it is opened on
   // the list as it is before the edit and recorded once the table is written
   // back. A handler making several posts holds it for them all.
@@ -354,6 +362,10 @@ public:
 
   // --- map canvas (tform1_canvas.cpp) ---
   void ShowMap(TMap *map);
+  // The empty view of a project without maps says how to start.
+  static QString NoMapText() { return QStringLiteral("No map: press New to create one"); }
+  QLabel *NoMapLabel = nullptr;
+  void UpdateNoMapNotice();
   void ResizeMap(int width, int height);
   void ScrollBox1Resize();
   void RedrawCanvas();

@@ -2,6 +2,7 @@
 // canvas, placing the canvas in its scroll box, and the redraw requests.
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QImageWriter>
 #include <QListWidget>
 #include <QPainter>
@@ -63,6 +64,7 @@ void TForm1::ShowMap(TMap *map) {
   RedrawCanvas();
   if (map) FLastNames[0] = map->Name;
   UpdateStatusFields();
+  UpdateNoMapNotice();
 }
 
 void TForm1::ResizeMap(int width, int height) {
@@ -86,6 +88,18 @@ void TForm1::ScrollBox1Resize() {
   const int left = canvas.width() < client.width() - 20 ? (client.width() - canvas.width()) / 2 : 10;
   const int top = canvas.height() < client.height() - 20 ? (client.height() - canvas.height()) / 2 : 10;
   Image1->move(left, top);
+  if (NoMapLabel && NoMapLabel->isVisibleTo(host)) {
+    NoMapLabel->adjustSize();
+    NoMapLabel->move((host->width() - NoMapLabel->width()) / 2, top + canvas.height() + 8);
+  }
+}
+
+void TForm1::UpdateNoMapNotice() {
+  if (!NoMapLabel) return;
+  const bool none = EditorMode == 0 && !FLibraryOnly && FReady && FMap && FMap == FEmptyMap.get();
+  if (none == NoMapLabel->isVisibleTo(NoMapLabel->parentWidget())) return;
+  NoMapLabel->setVisible(none);
+  ScrollBox1Resize();
 }
 
 void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {

@@ -74,6 +74,10 @@ public:
   explicit TGridKeys(TForm1 *form) : QObject(form), FForm(form) {}
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() != QEvent::KeyPress) return false;
+    // Keys a cell editor passed on are its own: it commits or reverts itself.
+    const int row = FForm->tblMain.RecNo();
+    if (row >= 0 && FForm->XDBGrid1->indexWidget(FForm->GridModel->index(row, TPropertiesGridModel::ColValue)))
+      return false;
     auto *k = static_cast<QKeyEvent *>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (enter && (k->modifiers() & Qt::ControlModifier)) {
@@ -146,7 +150,8 @@ void TForm1::SetupGridTable() {
   FExpandedEdit = [this](const QString &text, bool readOnly) {
     TfrmExpandedEdit window(this);
     window.Memo1->setReadOnly(readOnly);
-    return window.Execute(text);
+    // What may be typed follows the file the value is stored in.
+    return window.Execute(text, RowsForm());
   };
 
   GridModel->ValueEditable = [this](int row) {
@@ -155,10 +160,22 @@ void TForm1::SetupGridTable() {
     return EventsPage() || !FGridReadOnly;
   };
   GridModel->FormOfRows = [this] { return RowsForm(); };
-  GridModel->Refused = [this](const QString &message) { DialogService::instance().ShowError(this, message); };
+  GridModel->Refused = [this](const QString &message, const QString &typed) {
+    FCellRefused = true;
+    DialogService::instance().ShowError(this, message);
+    ReopenCellEditor(typed);
+  };
   GridModel->Committed = [this] {
     Guard([this] {
-      if (tblMain.Editing()) tblMain.Post();
+      if (tblMain.Editing() && !tblMain.Post()) {
+        FCellRefused = true;
+        ReopenCellEditor();
+      }
+    });
+  };
+  GridModel->Reverted = [this] {
+    Guard([this] {
+      if (tblMain.Editing()) tblMain.Cancel();
     });
   };
   GridDelegate->EditorFor = [this](int row) { return ValueEditorFor(row); };
@@ -172,8 +189,12 @@ void TForm1::SetupGridTable() {
             if (FGridSync || !current.isValid() || current.row() == tblMain.RecNo()) return;
             bool moved = false;
             Guard([this, &moved, &current] { moved = tblMain.SetRecNo(current.row()); });
-            // A refused post keeps the row: the grid goes back to it.
-            if (!moved) QTimer::singleShot(0, this, [this] { SyncGridToTable(); });
+            // A refused post keeps the row: the grid goes back to it, its
+            // editor open on the refused text.
+            if (!moved) {
+              QTimer::singleShot(0, this, [this] { SyncGridToTable(); });
+              ReopenCellEditor();
+            }
           });
   // The name column keeps between 70 and 100 pixels.
   connect(XDBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
@@ -187,6 +208,46 @@ void TForm1::SetupGridTable() {
   ellipsis->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(ellipsis, &QAction::triggered, this, [this] { Guard([this] { XDBGrid1EditButtonClick(tblMain.RecNo()); }); });
   XDBGrid1->addAction(ellipsis);
+}
+
+bool TForm1::CommitGridEdit() {
+  if (!XDBGrid1 || !GridModel || !GridDelegate) return true;
+  const int row = tblMain.RecNo();
+  QWidget *editor = row >= 0 ? XDBGrid1->indexWidget(GridModel->index(row, TPropertiesGridModel::ColValue)) : nullptr;
+  if (!editor) return true;
+  FCellRefused = false;
+  emit GridDelegate->commitData(editor);
+  if (FCellRefused || tblMain.Editing()) return false;
+  // Whatever the command does next to the table, the editor would show a stale row.
+  if (XDBGrid1->indexWidget(GridModel->index(row, TPropertiesGridModel::ColValue)) == editor)
+    emit GridDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
+void TForm1::ReopenCellEditor(const QString &typed) {
+  const int row = tblMain.RecNo();
+  if (row < 0) return;
+  const std::string name = tblMain.Name();
+  const TParList *list = EventsPage() ? FEvents : FParams;
+  const std::string place = PositionSuffix;
+  // Later: the editor that reported the refusal is still closing.
+  QTimer::singleShot(0, this, [this, row, name, typed, list, place] {
+    Guard([&] {
+      if ((EventsPage() ? FEvents : FParams) != list || PositionSuffix != place) return;
+      if (tblMain.RecNo() != row || row >= tblMain.RecordCount() || tblMain.Name() != name) return;
+      if (typed.isNull() && !tblMain.Editing()) return;
+      const QModelIndex index = GridModel->index(row, TPropertiesGridModel::ColValue);
+      QWidget *editor = XDBGrid1->indexWidget(index);
+      if (!editor) {
+        XDBGrid1->setCurrentIndex(index);
+        XDBGrid1->edit(index);
+        editor = XDBGrid1->indexWidget(index);
+      }
+      if (!editor) return;
+      TPropertiesDelegate::SetEditorText(editor, typed.isNull() ? ToDisplay(tblMain.Value()) : typed);
+      editor->setFocus();
+    });
+  });
 }
 
 void TForm1::SyncGridToTable() {
@@ -213,6 +274,9 @@ void TForm1::ShowParameters(TParList *params, TParList *events, const std::strin
   } reset{FShowingParameters};
   // Stores the code being edited.
   if (frmCodeEdit) frmCodeEdit->SelectEvent();
+  // A value still being typed belongs to the rows shown so far. A refused one
+  // was told so; the rows of the new selection take its place.
+  CommitGridEdit();
   // Before the update, so an edited row gets its after-post work.
   PostOrDropRow();
   TTableUpdate update(tblMain);
@@ -244,6 +308,9 @@ void TForm1::UpdateGridState() {
     const int index = SelectedIndex();
     if (list && index >= 0 && index < list->Count()) readOnly = list->Item(index)->Shared;
   }
+  // The placeholder map of a project without maps is never saved.
+  if (FEmptyMap && ((FParams && FParams == FEmptyMap->Params.get()) || (FEvents && FEvents == FEmptyMap->Events.get())))
+    readOnly = true;
   FGridReadOnly = readOnly;
   QPalette pal = XDBGrid1->palette();
   pal.setColor(QPalette::Base, readOnly ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
@@ -274,6 +341,11 @@ void TForm1::PostOrDropRow() {
 }
 
 void TForm1::TabControl1Change(int page) {
+  if (page != FTablePage && !CommitGridEdit()) {
+    const QSignalBlocker block(TabControl1);
+    TabControl1->setCurrentIndex(FTablePage);
+    return;
+  }
   PostOrDropRow();
   {
     const QSignalBlocker block(TabControl1);
@@ -654,7 +726,15 @@ void TForm1::XDBGrid1EditButtonClick(int row) {
     if (!chosen.isEmpty()) store(TPictureField::RelativeName(baseFolder, chosen));
   } else {
     const QString text = FExpandedEdit(ToDisplay(tblMain.Value()), FGridReadOnly);
-    if (text != ToDisplay(tblMain.Value())) store(FromDisplay(text));
+    if (text != ToDisplay(tblMain.Value())) {
+      std::string bytes;
+      QString refused;
+      if (!EncodeTyped(text, TextRole::Value, RowsForm(), bytes, &refused)) {
+        DialogService::instance().ShowError(this, refused);
+        return;
+      }
+      store(bytes);
+    }
   }
   if (tblMain.Editing()) tblMain.Post();
   step.Finish("change " + ToDisplay(name), name, name);
@@ -704,6 +784,8 @@ static bool AskRowName(TForm1 *form, const QString &caption, QString &answer, st
 }
 
 void TForm1::ToolButton1Click() {
+  // A value still being typed goes in before the rows change under it.
+  if (!CommitGridEdit()) return;
   if (FGridReadOnly || (!FParams && !FEvents)) return;
   if (tblMain.Editing() && !tblMain.Post()) return;
   QString answer;
@@ -719,6 +801,8 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton4Click() {
+  // A value still being typed goes in before the rows change under it.
+  if (!CommitGridEdit()) return;
   if (FGridReadOnly || tblMain.RecNo() < 0) return;
   if (tblMain.Editing() && !tblMain.Post()) return;
   const std::string old = tblMain.Name();
@@ -733,6 +817,8 @@ void TForm1::ToolButton4Click() {
 }
 
 void TForm1::ToolButton2Click() {
+  // A value still being typed goes in before the rows change under it.
+  if (!CommitGridEdit()) return;
   if (FGridReadOnly || tblMain.IsEmpty()) return;
   if (DialogService::instance().MessageBox(this, DialogService::Confirmation, "Remove this field ?",
                                            DialogService::Yes | DialogService::No) != DialogService::Yes)

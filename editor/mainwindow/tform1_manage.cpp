@@ -247,6 +247,8 @@ void TForm1::ToolButton14Click() {
 }
 
 bool TForm1::SaveProject() {
+  // A value still being typed is part of what the designer saves.
+  if (!CommitGridEdit()) return false;
   if (FLoadFailed || !FReady) {
     ReportError(FLoadFailed ? QStringLiteral("The project was not loaded completely, so it is not saved: "
                                              "the files on disk stay as they are.")
@@ -291,6 +293,9 @@ bool TForm1::SaveProject() {
 }
 
 bool TForm1::FormCloseQuery() {
+  // A value still being typed counts as a change to save (or is refused, and
+  // the window stays).
+  if (!FLoadFailed && !CommitGridEdit()) return false;
   if (!FModified || FLoadFailed) return true;
   int answer = DialogService::Cancel;
   if (!Guard([&] {

@@ -38,6 +38,7 @@
 #include "script/tfrmcodeedit.h"
 #include "script/tfrmparamedit.h"
 #include "script/codeeditsource.h"
+#include <QStatusBar>
 #include <QTableView>
 #include "startup/editorwindows.h"
 #include "startup/tfrmconfig.h"
@@ -103,12 +104,19 @@ void TForm1::ComboBox1Change() {
   if (EditKind >= 0 && EditKind < int(FKindActions.size())) FKindActions[size_t(EditKind)]->setChecked(true);
   if (QAbstractButton *b = FKindButtons->button(EditKind)) b->setChecked(true);
   UpdateStatusFields();
+  UpdateNoMapNotice();
 }
 
 void TForm1::SelectKind(int kind) {
   Guard([&] {
     // The library-only run never shows maps: they would be written into the data folder.
     if (FLibraryOnly && kind == kiMaps) {
+      if (QAbstractButton *b = FKindButtons->button(EditKind)) b->setChecked(true);
+      FKindActions[size_t(std::clamp(EditKind, 0, 7))]->setChecked(true);
+      return;
+    }
+    // A refused value being typed keeps the kind where it is.
+    if (!CommitGridEdit()) {
       if (QAbstractButton *b = FKindButtons->button(EditKind)) b->setChecked(true);
       FKindActions[size_t(std::clamp(EditKind, 0, 7))]->setChecked(true);
       return;
@@ -120,6 +128,10 @@ void TForm1::SelectKind(int kind) {
 }
 
 void TForm1::ToolButton16Click() {
+  if (!CommitGridEdit()) {
+    LibEditmode1->setChecked(EditorMode == 2);
+    return;
+  }
   // The button and the menu entry share one action, so their states agree.
   if (FLibraryOnly) LibEditmode1->setChecked(true);
   const bool lib = LibEditmode1->isChecked();
@@ -296,6 +308,11 @@ void TForm1::Gamenames1Click() {
 
 void TForm1::Alllevelvariables1Click() {
   if (!FMap || !frmParamEdit) return;
+  if (!EditableMap()) {
+    StatusBar1->showMessage(NoMapText());
+    return;
+  }
+  if (!CommitGridEdit()) return;
   const bool properties = !EventsPage();
   if (properties) StoreTableInto(FParams);
   const auto before = Snapshot(FMap->Params.get());

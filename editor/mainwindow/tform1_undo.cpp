@@ -129,6 +129,7 @@ bool TForm1::CodeEditorHasFocus() const {
 
 void TForm1::UndoClick() {
   // A value still being typed is posted first: it is the newest step.
+  if (!CommitGridEdit()) return;
   PostOrDropRow();
   if (frmCodeEdit) frmCodeEdit->StoreCode();
   FDragPlaced = nullptr;
@@ -137,6 +138,7 @@ void TForm1::UndoClick() {
 }
 
 void TForm1::RedoClick() {
+  if (!CommitGridEdit()) return;
   PostOrDropRow();
   if (frmCodeEdit) frmCodeEdit->StoreCode();
   FDragPlaced = nullptr;

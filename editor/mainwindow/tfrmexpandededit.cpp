@@ -22,8 +22,14 @@ TfrmExpandedEdit::TfrmExpandedEdit(QWidget *parent) : QDialog(parent) {
 QString TfrmExpandedEdit::Execute(const QString &text, TextForm form) {
   FForm = form;
   Memo1->setPlainText(text);
+  Memo1->document()->setModified(false);
   if (const QScreen *s = QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - rect().center());
   exec();
-  return Memo1->toPlainText();
+  // The memo keeps one kind of line break: an untouched text comes back as
+  // it came, an edited one with the breaks it had.
+  if (!Memo1->document()->isModified()) return text;
+  QString result = Memo1->toPlainText();
+  if (text.contains(QLatin1String("\r\n"))) result.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  return result;
 }

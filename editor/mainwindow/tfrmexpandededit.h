@@ -15,8 +15,10 @@ public:
 
   QPlainTextEdit *Memo1 = nullptr;
 
-  // Shows `text` modally and returns the memo's text once the window closes.
-  // `form` is how the file of the edited value stores texts (map values: Counted).
+  // Shows `text` modally and returns the memo's text once the window closes:
+  // `text` itself when nothing was typed, otherwise with the CR LF line breaks
+  // of `text` when it used them. `form` is how the file of the edited value
+  // stores texts (map values: Counted).
   QString Execute(const QString &text, TextForm form = TextForm::Delimited);
 
 private:

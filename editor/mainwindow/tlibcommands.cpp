@@ -19,13 +19,7 @@
 #include "world/tmap.h"
 #include "world/tplaced.h"
 
-QString MapFileOf(const TMap &map) {
-  const QString folder = ProjectDir + "maps/";
-  const QString name = ToDisplay(map.Name);
-  for (const QString &f : QDir(folder).entryList(QDir::Files))
-    if (f.size() == name.size() + 4 && f.startsWith(name) && f.endsWith(".map", Qt::CaseInsensitive)) return folder + f;
-  return map.MapFileName(folder);
-}
+QString MapFileOf(const TMap &map) { return MapFileOf(ProjectDir + "maps/", map); }
 
 namespace {
 [[noreturn]] void FileError(const QString &what, const QString &file) {

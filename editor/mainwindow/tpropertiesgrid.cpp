@@ -58,12 +58,16 @@ bool TPropertiesGridModel::setData(const QModelIndex &index, const QVariant &val
   if (!index.isValid() || role != Qt::EditRole || index.column() != ColValue) return false;
   if (index.row() >= FTable.RecordCount() || FTable.RecNo() != index.row()) return false;
   const QString text = value.toString();
-  // An untouched cell keeps its bytes and stores nothing.
-  if (ToDisplay(FTable.ShownRow(index.row()).value) == text) return true;
+  // An untouched cell keeps its bytes and stores nothing; a refused text
+  // left as it was is checked again, so it is never taken for the value.
+  if (ToDisplay(FTable.ShownRow(index.row()).value) == text) {
+    if (FTable.Editing() && Committed) Committed();
+    return true;
+  }
   std::string bytes;
   QString error;
   if (!EncodeTyped(text, TextRole::Value, FormOfRows ? FormOfRows() : TextForm::Delimited, bytes, &error)) {
-    if (Refused) Refused(error);
+    if (Refused) Refused(error, text);
     return false;
   }
   if (!FTable.Editing()) FTable.Edit();
@@ -71,6 +75,10 @@ bool TPropertiesGridModel::setData(const QModelIndex &index, const QVariant &val
   FTable.SetValue(bytes);
   if (Committed) Committed();
   return true;
+}
+
+void TPropertiesGridModel::revert() {
+  if (Reverted) Reverted();
 }
 
 QVariant TPropertiesGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -119,7 +127,8 @@ QWidget *TPropertiesDelegate::EllipsisEditor(QWidget *parent, int row, bool read
   e->Line->setReadOnly(readOnly);
   auto *self = const_cast<TPropertiesDelegate *>(this);
   QObject::connect(e->Button, &QToolButton::clicked, self, [self, e, row] {
-    // The open editor goes without storing its text; the chooser works on the row.
+    // What was typed goes in first, so the chooser starts from it.
+    if (!e->Line->isReadOnly()) emit self->commitData(e);
     emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
     QTimer::singleShot(0, self, [self, row] {
       if (self->EllipsisClicked) self->EllipsisClicked(row);
@@ -175,6 +184,16 @@ void TPropertiesDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
   } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
     line->setText(text);
   }
+}
+
+void TPropertiesDelegate::SetEditorText(QWidget *editor, const QString &text) {
+  QLineEdit *line = nullptr;
+  if (auto *box = qobject_cast<QComboBox *>(editor)) line = box->lineEdit();
+  else if (auto *e = dynamic_cast<TEllipsisEditor *>(editor)) line = e->Line;
+  else line = qobject_cast<QLineEdit *>(editor);
+  if (!line || line->isReadOnly()) return;
+  line->setText(text);
+  line->selectAll();
 }
 
 void TPropertiesDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {

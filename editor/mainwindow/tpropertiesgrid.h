@@ -26,6 +26,8 @@ public:
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
+  // Escape in a cell editor: the row's pending edit goes, its stored value shows again.
+  void revert() override;
 
   // The text a value cell shows: line breaks left out, at most 50 characters.
   static QString ShownValue(const QString &value);
@@ -37,7 +39,9 @@ public:
   // How the rows' list stores its texts, and where a refused text is reported:
   // typed text is encoded in the game's code page and refused where it is typed.
   std::function<TextForm()> FormOfRows;
-  std::function<void(const QString &message)> Refused;
+  std::function<void(const QString &message, const QString &typed)> Refused;
+  // Escape left a cell editor: the window drops the row's pending edit.
+  std::function<void()> Reverted;
 };
 
 // How the value cell of the current row is edited.
@@ -65,6 +69,9 @@ public:
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+  // Puts a text into an open cell editor, selected, so typing replaces it.
+  static void SetEditorText(QWidget *editor, const QString &text);
 
 private:
   // A line with a "..." button; the button hands the row to EllipsisClicked.

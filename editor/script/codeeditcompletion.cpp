@@ -235,6 +235,8 @@ void TfrmCodeEdit::FillCompletion(const QString &prefix, const std::string &cont
 
 void TfrmCodeEdit::ShowCompletion() {
   Timer1->stop();
+  // Nothing can go into code shown read-only.
+  if (IsReadOnly()) return;
   const QString text = MemoEx1->Text();
   const int caret = Caret();
   const QString word = WordBeforeCaret(text, caret);

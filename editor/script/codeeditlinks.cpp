@@ -32,5 +32,10 @@ TCodeEditLinks TCodeEditLinks::Defaults() {
   };
   l.FormOf = StoredTextForm;
   l.PositionSuffix = [] { return std::string(); };
+  // Shared elements are written only by a library-only start, where none is shared.
+  l.ReadOnlyReason = [](const TBasicItem *element) {
+    auto *item = dynamic_cast<const TListedItem *>(element);
+    return item && item->Shared ? QStringLiteral("shared library element: edit it in a library-only start") : QString();
+  };
   return l;
 }

@@ -33,6 +33,9 @@ struct TCodeEditLinks {
   std::function<TextForm(const TBasicItem *element)> FormOf;
   // The place the main window's properties grid shows ([x,y], [x,y,side] or empty).
   std::function<std::string()> PositionSuffix;
+  // Why the events of an element are shown but never stored (a shared library
+  // element, which no project saves); empty when they can be edited.
+  std::function<QString(const TBasicItem *element)> ReadOnlyReason;
 
   // The links of the running editor.
   static TCodeEditLinks Defaults();

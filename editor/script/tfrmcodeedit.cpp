@@ -110,9 +110,15 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   ToolButton5 = MakeButton(ToolBar1, "ToolButton5", CodeEditIcon("redo"), "Redo (Ctrl R)");
   ToolButton4 = MakeButton(ToolBar1, "ToolButton4", CodeEditIcon("toname"), "Convert text to name");
   ToolButton6 = MakeButton(ToolBar1, "ToolButton6", CodeEditIcon("names"), "Names editor");
+  LabelReadOnly = new QLabel(PanelMemoEx);
+  LabelReadOnly->setObjectName("LabelReadOnly");
+  LabelReadOnly->setContentsMargins(4, 2, 4, 2);
+  LabelReadOnly->setWordWrap(true);
+  LabelReadOnly->hide();
   MemoEx1 = new TSourceEdit(PanelMemoEx);
   MemoEx1->Check = StorableTextCheck(TextRole::Value, [this] { return CurrentForm(); });
   memoCol->addWidget(ToolBar1);
+  memoCol->addWidget(LabelReadOnly);
   memoCol->addWidget(MemoEx1);
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -283,7 +289,10 @@ void TfrmCodeEdit::FillEventList(const std::string &select) {
 std::string TfrmCodeEdit::OpenEvents(TBasicItem *element, TParList *events, const std::string &eventName) {
   CurrentElement = element;
   CurrentEvents = events;
-  if (events && !eventName.empty() && events->IndexOfName(eventName) < 0) events->SetValue(eventName, "");
+  FReadOnlyReason = element && events && Links.ReadOnlyReason ? Links.ReadOnlyReason(element) : QString();
+  ApplyReadOnly();
+  if (events && !eventName.empty() && events->IndexOfName(eventName) < 0 && !IsReadOnly())
+    events->SetValue(eventName, "");
   FillEventList(eventName);
   const std::string code = CurrentEvents ? CurrentEvents->GetValue(CurrentEventName) : std::string();
   LoadCode(code);
@@ -314,8 +323,20 @@ std::string TfrmCodeEdit::TableRowName() const {
   return name.find('[') == std::string::npos ? name : std::string();
 }
 
+void TfrmCodeEdit::ApplyReadOnly() {
+  const bool readOnly = IsReadOnly();
+  MemoEx1->setReadOnly(readOnly);
+  for (QToolButton *b : {ToolButton12, ToolButton13, ToolButton14, ToolButton2}) b->setEnabled(!readOnly);
+  UpdateToNameButton();
+  LabelReadOnly->setText(readOnly ? "Read-only: " + FReadOnlyReason : QString());
+  LabelReadOnly->setAccessibleName(LabelReadOnly->text());
+  LabelReadOnly->setVisible(readOnly);
+  if (readOnly) HideCompletion();
+}
+
 void TfrmCodeEdit::StoreCode() {
-  if (!CurrentElement || !CurrentEvents || CurrentEventName.empty()) return;
+  // Events shown read-only are never written: nothing could have changed them.
+  if (!CurrentElement || !CurrentEvents || CurrentEventName.empty() || IsReadOnly()) return;
   const std::string code = EditorCode();
   if (TLoadSaveItem *item = CurrentEvents->FindByName(CurrentEventName)) {
     static_cast<TPar *>(item)->Value = code;
@@ -357,7 +378,7 @@ void TfrmCodeEdit::SelectEvent() {
 }
 
 void TfrmCodeEdit::RenameCurrentEvent(const std::string &newName) {
-  if (!CurrentEvents) return;
+  if (!HasEditableList()) return;
   // The old name's code and mirrored row are emptied first, so the table does
   // not keep a stale copy under the old name.
   const std::string kept = EditorCode();
@@ -394,20 +415,20 @@ bool TfrmCodeEdit::AskNewName(QWidget *parent, const TLoadSaveList &list, const 
 }
 
 void TfrmCodeEdit::ToolButton12Click() {
-  if (!HasOpenList()) return;
+  if (!HasEditableList()) return;
   std::string name;
   if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name, CurrentForm()))
     StoreAndOpenEvents(CurrentElement, CurrentEvents, name);
 }
 
 void TfrmCodeEdit::ToolButton14Click() {
-  if (!HasOpenList()) return;
+  if (!HasEditableList()) return;
   std::string name = CurrentEventName;
   if (AskNewName(*CurrentEvents, CurrentEvents->TypeName + " event", name, CurrentForm())) RenameCurrentEvent(name);
 }
 
 void TfrmCodeEdit::ToolButton13Click() {
-  if (!HasOpenList() || CurrentEvents->Count() == 0) return;
+  if (!HasEditableList() || CurrentEvents->Count() == 0) return;
   if (DialogService::instance().MessageBox(this, DialogService::Warning,
                                            "Are you sure, that you want to remove this code?",
                                            DialogService::Yes | DialogService::No) != DialogService::Yes)
@@ -442,6 +463,7 @@ void TfrmCodeEdit::ToolButton1Click() {
 }
 
 void TfrmCodeEdit::ToolButton2Click() {
+  if (IsReadOnly()) return;
   QApplication::clipboard()->setText(MemoEx1->Text());
   // Emptied as an edit, so Undo brings the text back.
   QTextCursor c = MemoEx1->textCursor();
@@ -453,7 +475,9 @@ void TfrmCodeEdit::ToolButton2Click() {
 void TfrmCodeEdit::ToolButton3Click() { MemoEx1->undo(); }
 void TfrmCodeEdit::ToolButton5Click() { MemoEx1->redo(); }
 
-void TfrmCodeEdit::UpdateToNameButton() { ToolButton4->setEnabled(!MemoEx1->textCursor().hasSelection()); }
+void TfrmCodeEdit::UpdateToNameButton() {
+  ToolButton4->setEnabled(!IsReadOnly() && !MemoEx1->textCursor().hasSelection());
+}
 
 // ---------------------------------------------------------------- names
 
@@ -484,7 +508,7 @@ void TfrmCodeEdit::RebuildNamesList() {
 }
 
 void TfrmCodeEdit::ToolButton4Click() {
-  if (MemoEx1->textCursor().hasSelection()) return;
+  if (IsReadOnly() || MemoEx1->textCursor().hasSelection()) return;
   const TSyntaxToken token = MemoEx1->TokenAtCaret();
   if (token.IsEmpty() || token.Text.isEmpty()) return;
   TParList *names = Links.ProjectNames ? Links.ProjectNames() : nullptr;

@@ -90,6 +90,9 @@ public:
   }
   // How the current element's file stores texts.
   TextForm CurrentForm() const;
+  // The events shown cannot be changed here, and why (empty: they can).
+  QString ReadOnlyReason() const { return FReadOnlyReason; }
+  bool IsReadOnly() const { return !FReadOnlyReason.isEmpty(); }
   void ShowNamesEditor();
 
   // ---- completion list and parameter hint
@@ -158,6 +161,7 @@ public:
   QWidget *PanelMemoEx;
   QToolBar *ToolBar1;
   QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton5, *ToolButton4, *ToolButton6;
+  QLabel *LabelReadOnly;  // says why the shown events are read-only
   TSourceEdit *MemoEx1;
   QFrame *Panel1;  // hidden names panel
   QListWidget *ListBox1;
@@ -205,6 +209,10 @@ private:
   void FillEventList(const std::string &select);
   void MirrorCode(const std::string &code);
   bool HasOpenList() const { return CurrentEvents != nullptr; }
+  // An editable list is open (add, rename, remove and storing act on it).
+  bool HasEditableList() const { return CurrentEvents != nullptr && FReadOnlyReason.isEmpty(); }
+  void ApplyReadOnly();
+  QString FReadOnlyReason;
   void UpdateToNameButton();
   void ReadGeometries();
   void WriteGeometries();

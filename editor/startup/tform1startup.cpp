@@ -89,6 +89,13 @@ static QString HelpFolder(const QString &docDir) { return ResolveDataPath(docDir
 void TForm1::ContinueLoading() {
   // 5.
   FEmptyMap = TMap::CreateNew(std::string(), nullptr, 1, 1);
+  if (frmCodeEdit) {
+    // The placeholder map of a project without maps is never saved.
+    frmCodeEdit->Links.ReadOnlyReason = [this, shared = frmCodeEdit->Links.ReadOnlyReason](const TBasicItem *element) {
+      if (element && element == FEmptyMap.get()) return NoMapText();
+      return shared ? shared(element) : QString();
+    };
+  }
   // 6.
   ProjectDir = IncludeTrailing(ProjectDir, QLatin1Char('/'));
   // 7. For a library-only start on the data folder this is that same folder.
@@ -157,6 +164,7 @@ void TForm1::ContinueLoading() {
   SetCaptionActive(Panel12, false);
   if (frmLogo) frmLogo->hide();
   FReady = true;
+  Guard([this] { UpdateNoMapNotice(); });
   Guard([this] { ApplyConfiguration(); });
   UpdateStatusFields();
 }

@@ -66,6 +66,9 @@ TMap *LoadOneMap(const QString &folder, const std::string &name);
 // and is thrown, and the files before it keep their new contents.
 void SaveDefs(const QString &folder);
 void SaveMaps(const QString &folder);
+// The file of a map in `folder`: the one it was read from whatever the letter
+// case of its ending ("Loud.MAP"), or folder + name + ".map" for a new map.
+QString MapFileOf(const QString &folder, const TMap &map);
 
 // Entries 0..16 := FixedColors; 17 onwards from the file when it exists.
 void LoadMapColors(const QString &fileName);

@@ -38,7 +38,7 @@ int MapThreads(size_t maps) {
 // files in list order: the save batch, its order and a save stopping at the
 // first failing map stay as in a one-by-one save. False, with nothing written,
 // when no helper could be started.
-bool WriteMapFiles(const QString &folder, int threads) {
+bool WriteMapFiles(const std::vector<QString> &files, int threads) {
   struct TWritten {
     std::unique_ptr<TZQFileStreamBinary> File;  // complete, not committed
     std::exception_ptr Error;
@@ -64,7 +64,7 @@ bool WriteMapFiles(const QString &folder, int threads) {
       TWritten w;
       try {
         TMap *map = Maps->Map(int(i));
-        w.File = std::make_unique<TZQFileStreamBinary>(map->MapFileName(folder), fmCreate);
+        w.File = std::make_unique<TZQFileStreamBinary>(files[i], fmCreate);
         map->SaveToStream(*w.File);
         w.File->StartWriteOut();
       } catch (...) {
@@ -123,6 +123,20 @@ QStringList MapFiles(const QString &folder) {
     if (dot >= 0 && name.mid(dot).toUpper() == QLatin1String(".MAP")) files << folder + name;
   }
   return files;
+}
+
+// The file of `map` among the map files of `folder`: its own name with ".map"
+// in any letter case, the lower-case ending first.
+QString MapFileAmong(const QString &folder, const QStringList &files, const TMap &map) {
+  const QString own = map.MapFileName(folder);
+  QString other;
+  for (const QString &file : files) {
+    if (file == own) return own;
+    if (other.isEmpty() && file.size() == own.size() && file.startsWith(own.left(own.size() - 4)) &&
+        file.endsWith(QLatin1String(".map"), Qt::CaseInsensitive))
+      other = file;
+  }
+  return other.isEmpty() ? own : other;
 }
 }  // namespace
 
@@ -203,12 +217,15 @@ void SaveMaps(const QString &folder) {
   QDir().mkpath(folder);
   TSaveBatch batch;
   if (Maps) {
+    // A map goes back into the file it was read from, so "Loud.MAP" is not
+    // joined by a second "Loud.map".
+    const QStringList existing = MapFiles(folder);
+    std::vector<QString> files;
+    files.reserve(size_t(Maps->Count()));
+    for (int i = 0; i < Maps->Count(); ++i) files.push_back(MapFileAmong(folder, existing, *Maps->Map(i)));
     const int threads = MapThreads(size_t(Maps->Count()));
-    if (threads <= 1 || !WriteMapFiles(folder, threads)) {
-      for (int i = 0; i < Maps->Count(); ++i) {
-        TMap *map = Maps->Map(i);
-        map->SaveToFile(map->MapFileName(folder));
-      }
+    if (threads <= 1 || !WriteMapFiles(files, threads)) {
+      for (int i = 0; i < Maps->Count(); ++i) Maps->Map(i)->SaveToFile(files[size_t(i)]);
     }
     if (Maps->Count() > 0) MapFileVersion = 2;  // as the last map written would have set it
   }
@@ -220,6 +237,8 @@ void SaveMaps(const QString &folder) {
   }
   batch.Commit();
 }
+
+QString MapFileOf(const QString &folder, const TMap &map) { return MapFileAmong(folder, MapFiles(folder), map); }
 
 TListedList *ListOfKind(int kind) {
   switch (kind) {

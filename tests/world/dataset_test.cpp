@@ -172,6 +172,27 @@ TEST_F(DataSetTest, MapsAreTheMapFilesInByteOrderOfNames) {
   EXPECT_EQ(static_cast<TMap *>(Maps->Item(1))->SizeY, 3);
 }
 
+TEST_F(DataSetTest, AMapIsSavedBackIntoTheFileItWasReadFromWhateverTheCaseOfItsEnding) {
+  ScanMaps(ProjectDir + "maps/");
+  TMap::CreateNew("Loud", Maps.get(), 2, 3)->SaveToFile(Path("new.game/maps/Loud.MAP"));
+  TMap::CreateNew("quiet", Maps.get(), 4, 4)->SaveToFile(Path("new.game/maps/quiet.map"));
+  LoadAll();
+  ASSERT_EQ(Maps->Count(), 2);
+  auto *loud = static_cast<TMap *>(Maps->Item(0));
+  ASSERT_EQ(loud->Name, "Loud");
+  loud->Resize(5, 5);
+  auto *fresh = static_cast<TMap *>(Maps->Add(TMap::CreateNew("fresh", Maps.get(), 1, 1)));
+  (void)fresh;
+  SaveMaps(ProjectDir + "maps/");
+  const QStringList files = QDir(Path("new.game/maps")).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(files, QStringList({"Loud.MAP", "defined.npcs", "fresh.map", "quiet.map"}));
+  // The next start finds the one "Loud", as saved.
+  ResetDataSet();
+  LoadAll();
+  ASSERT_EQ(Maps->Count(), 3);
+  EXPECT_EQ(static_cast<TMap *>(Maps->Item(0))->SizeX, 5);
+}
+
 TEST_F(DataSetTest, LoadAndSaveOrders) {
   // A bad pattern character in floors.zq7 stops the load there: walls and items
   // are read, floors keeps what came before the error, the later libraries and
