@@ -45,7 +45,6 @@ TfrmSelectProject::TfrmSelectProject(QWidget *parent) : QDialog(parent) {
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 18);
   // The box shows the end of a long folder; the whole of it is in the tip.
   connect(Edit1, &QLineEdit::textChanged, Edit1, [this](const QString &text) { Edit1->setToolTip(text); });
-  Label1->setBuddy(Edit1);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
