@@ -370,7 +370,9 @@ TEST_F(EditorOnSample, WheelScrollsTheMapAndCtrlWheelZoomsWhenConfigured) {
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(over, &e);
   };
-  wheel(Form1->Image1, -120, Qt::NoModifier);  // towards the user: down the map
+  // Towards the user: down the map. (A wheel turn over the canvas reaches the
+  // scroll area's view by propagation, which Qt gives only to the system's events.)
+  wheel(Form1->ScrollBox2->viewport(), -120, Qt::NoModifier);
   EXPECT_GT(bar->value(), 0);
   EXPECT_EQ(Form1->ComboBox2->currentText(), map);
   const int zoom = MapZoom;
