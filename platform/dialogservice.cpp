@@ -132,3 +132,9 @@ QString DialogService::SaveFileName(QWidget *parent, const QString &caption, con
     return a->accepted ? a->text : QString();
   return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
+
+QString DialogService::ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) {
+  if (const Answer *a = next(Directory, Asked{Directory, -1, caption, dir}))
+    return a->accepted ? a->text : QString();
+  return QFileDialog::getExistingDirectory(parent, caption, dir);
+}

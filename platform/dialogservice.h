@@ -50,6 +50,8 @@ public:
                        const QString &filter = QString());
   QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                        const QString &filter = QString());
+  // A folder chooser opened on `dir`; empty when cancelled.
+  QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 
   // --- scripted mode (tests) ---
   void BeginScript(std::function<void(const QString &)> onUnexpected);

@@ -17,6 +17,11 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(b, e - b));
 }
 
+std::string QuoteCut(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  return std::string(text.substr(0, max)) + "...";
+}
+
 std::string CutAt(std::string &text, char sep) {
   const size_t p = text.find(sep);
   std::string head;

@@ -18,6 +18,10 @@ std::string CutAt(std::string &text, char sep);
 // Trims bytes 0..32 from both ends (the classic Trim of the data files).
 std::string TrimBlanks(std::string_view text);
 
+// A text of the data quoted in a message: at most `max` bytes, then "..." when it
+// goes on, so that the garbage of a damaged file does not fill the message box.
+std::string QuoteCut(std::string_view text, size_t max = 40);
+
 // Case-insensitive only for the letters a-z, as every name lookup of the data.
 inline char UpperAZ(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 std::string UpperCaseAZ(std::string_view text);

@@ -21,19 +21,34 @@ void SetProgramDir(const QString &dir) {
   GProgramDir = dir.isEmpty() || dir.endsWith('/') ? dir : dir + "/";
 }
 
+// ZQ7_SHARE_FROM_BIN: the install's data folder relative to its programs' folder.
+static QString InstalledShareDir() { return QDir::cleanPath(ProgramDir() + QStringLiteral(ZQ7_SHARE_FROM_BIN)) + '/'; }
+
 QString ShareDir() {
   const QString program = ProgramDir();
   if (QFileInfo::exists(program + "zq7game.def")) return program;
-  // ZQ7_SHARE_FROM_BIN: the install's data folder relative to its programs' folder.
-  const QString installed = QDir::cleanPath(program + QStringLiteral(ZQ7_SHARE_FROM_BIN)) + '/';
+  const QString installed = InstalledShareDir();
   if (QFileInfo::exists(installed + "zq7game.def")) return installed;
   return program;
 }
 
+QStringList DataPathFolders() { return {QDir::currentPath() + '/', ProgramDir(), InstalledShareDir()}; }
+
 QString ResolveDataPath(const QString &path) {
   if (path.isEmpty() || QDir::isAbsolutePath(path) || QFileInfo::exists(path)) return path;
-  const QString shared = ShareDir() + path;
-  return QFileInfo::exists(shared) ? shared : path;
+  // The current folder's copy was the first place; the others hold the kit's own.
+  for (const QString &folder : DataPathFolders().mid(1))
+    if (QFileInfo::exists(folder + path)) return folder + path;
+  return path;
+}
+
+QString SampleGameFolder() {
+  for (const QString &folder : {ProgramDir(), InstalledShareDir()}) {
+    const QFileInfo game(folder + "sample-game");
+    // Shown as the real folder, not through the build's link.
+    if (QFileInfo(game.filePath() + "/data").isDir()) return game.canonicalFilePath() + '/';
+  }
+  return QString();
 }
 
 void ResetStartupGlobals() {

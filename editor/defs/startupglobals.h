@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Process-wide state of start-up that every part of the editor reads. Folder
@@ -22,9 +23,18 @@ void SetProgramDir(const QString &dir);
 QString ShareDir();
 
 // A relative path of the kit's data as the user gave it (DocDir's "zq7lang"): kept
-// when it is absolute or exists from the current folder, else taken from ShareDir()
-// when it exists there, else kept, so that errors name what was given.
+// when it is absolute or exists from the current folder, else taken from the
+// program folder or the installed data folder, the first that has it, else kept,
+// so that errors name what was given.
 QString ResolveDataPath(const QString &path);
+// The folders in which ResolveDataPath looks for a relative path, in its order,
+// each with a trailing "/".
+QStringList DataPathFolders();
+
+// The kit's sample game folder (a game's main folder, with "data"), with a trailing
+// "/": beside the programs (where the build links it) or in the installed data
+// folder; empty when neither has one.
+QString SampleGameFolder();
 
 // Back to the values at program start.
 void ResetStartupGlobals();

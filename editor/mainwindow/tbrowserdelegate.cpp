@@ -14,6 +14,26 @@ bool TBrowserNode::operator<(const QTreeWidgetItem &other) const {
   return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
 }
 
+namespace {
+// Monster and NPC definitions draw nothing themselves; their picture goes in a
+// column of its own between the tree's mark and the name.
+constexpr int PictureLeft = 15, PictureWidth = 12, PictureGap = 2;
+
+bool HasPictureColumn(int kind) { return kind == kiMonsters || kind == kiNPCs; }
+
+// The picture scaled into the box, its proportions kept, centred.
+void DrawPictureIn(QPainter *p, const QImage &picture, const QRect &box) {
+  const QSize size = picture.size().scaled(box.size(), Qt::KeepAspectRatio);
+  if (size.isEmpty()) return;
+  const QRect target(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2,
+                     size.width(), size.height());
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform);
+  p->drawImage(target, picture);
+  p->restore();
+}
+}  // namespace
+
 TTreeDelegate::TTreeDelegate(TForm1 *owner) : QStyledItemDelegate(owner), FOwner(owner) {}
 
 QSize TTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -37,7 +57,8 @@ void TTreeDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const
   p->setClipRect(r);
   // 2.
   const int kind = EditKind;
-  const int indent = kind >= kiWalls && kind <= kiItems ? 17 : 15;
+  const int indent =
+      (kind >= kiWalls && kind <= kiItems ? 17 : 15) + (HasPictureColumn(kind) ? PictureWidth + PictureGap : 0);
   const QString text = index.data(Qt::DisplayRole).toString();
   p->setPen(selected ? pal.color(QPalette::Active, QPalette::HighlightedText) : pal.color(QPalette::Text));
   const QFontMetrics fm(option.font);
@@ -53,6 +74,8 @@ void TTreeDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const
     else if (kind == kiObjects) dx = 3, dy = 3;
     else if (kind == kiItems) dx = 2, dy = 2;
     e->DrawAt(*p, left + dx, top + dy, side, 1);
+    if (HasPictureColumn(kind) && e->Image && !e->Image->isNull())
+      DrawPictureIn(p, *e->Image, QRect(left + PictureLeft, top + 1, PictureWidth, r.height() - 2));
     if (EditorMode == 2 && e->Shared) {
       p->setPen(pal.color(QPalette::Disabled, QPalette::Text));
       p->drawText(left + indent, top + 2 + fm.ascent(), text);

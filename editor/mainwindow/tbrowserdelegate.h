@@ -12,8 +12,10 @@ public:
 };
 
 // Draws every browser node as the editor always has: the text indented by
-// level, the element's own picture at zoom 1 beside it, the expand mark in a
-// grey frame, and the leaf line of the parent trees (TreeView1CustomDrawItem).
+// level, the element's own picture at zoom 1 beside it (for monster and NPC
+// definitions, which draw nothing, their picture scaled into a column before
+// the name), the expand mark in a grey frame, and the leaf line of the parent
+// trees (TreeView1CustomDrawItem).
 class TTreeDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:

@@ -241,6 +241,8 @@ public:
   void Bothmode1Click();
   void SpinEdit1Change(int value);
   void StepZoom(int delta);
+  // Ctrl+wheel over the map when the wheel scrolls the map: a zoom step per notch.
+  void MapWheelZoom(int delta);
   void SpeedButton1Click();   // "Paint floors"
   void Namesedit1Click();     // "Game params", the "Names" button
   void Gamenames1Click();
@@ -496,4 +498,5 @@ private:
   bool FApplyingSizes = false;
   bool FShowingParameters = false;
   int FWheelDelta = 0;
+  bool FWheelScrollsMap = false;  // the configuration's choice of wheel behaviour
 };

@@ -90,8 +90,8 @@ void TForm1::ComboBox1Change() {
   // 6.
   const bool manage = EditorMode == 2 || EditKind == kiMaps || EditKind == kiNPCs;
   for (QToolButton *b : {ToolButton13, ToolButton14, ToolButton15}) b->setEnabled(manage);
-  // 7.
-  Image2->setVisible(EditKind >= 0 && EditKind <= kiMonsters);
+  // 7. NPC definitions (Lib mode) have their pictures too; placed NPCs have none.
+  Image2->setVisible(EditKind >= 0 && (EditKind <= kiMonsters || (EditKind == kiNPCs && EditorMode == 2)));
   // 8. In Lib mode the canvas shows the element's pattern.
   if (EditorMode == 2 && FCurrent) {
     Image1->resize(CanvasSize());
@@ -278,6 +278,15 @@ void TForm1::FormMouseWheel(int delta) {
   }
 }
 
+void TForm1::MapWheelZoom(int delta) {
+  FWheelDelta += delta;
+  while (FWheelDelta >= 120 || FWheelDelta <= -120) {
+    const int step = FWheelDelta > 0 ? 1 : -1;  // away from the user: closer
+    FWheelDelta -= step * 120;
+    StepZoom(step);
+  }
+}
+
 // ---------------------------------------------------------------- commands
 
 void TForm1::SpeedButton1Click() {
@@ -356,6 +365,8 @@ void TForm1::ApplyConfiguration() {
     b->setMinimumWidth(icon + 6);
   }
   ImagePreview = frmConfig->ImagePreviewChecked();
+  FWheelScrollsMap = frmConfig->WheelScrollsMap();
+  FWheelDelta = 0;
   if (FHistory) FHistory->SetLimit(frmConfig->UndoMemoryLimit());
   if (frmCodeEdit) {
     frmCodeEdit->AddBrackets = frmConfig->AddBrackets();
@@ -442,7 +453,16 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Wheel: {
       auto *w = qobject_cast<QWidget *>(watched);
       if (!w || w->window() != this || !FReady) break;
-      const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+      auto *wheel = static_cast<QWheelEvent *>(event);
+      const int dy = wheel->angleDelta().y();
+      if (FWheelScrollsMap) {
+        // As in other editors: what is under the pointer scrolls by itself; over
+        // the map Ctrl zooms.
+        if (!(wheel->modifiers() & Qt::ControlModifier) || (w != ScrollBox2 && !ScrollBox2->isAncestorOf(w))) break;
+        if (dy != 0) Guard([&] { MapWheelZoom(dy); });
+        event->accept();
+        return true;
+      }
       // Horizontal turns are ignored; every wheel message of the window is ours.
       if (dy != 0) Guard([&] { FormMouseWheel(dy); });
       event->accept();

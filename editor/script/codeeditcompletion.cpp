@@ -438,11 +438,14 @@ bool TfrmCodeEdit::MemoEx1KeyDown(QKeyEvent *e) {
     return true;
   }
   if (Panel2->isVisible() && FCompletionModel->rowCount() == 0) HideCompletion();
-  if (!Panel2->isVisible()) {
-    if (key == Qt::Key_Space && mods == Qt::ControlModifier) {
-      if (IsCaretInCode()) ShowCompletion();
-      SuppressNextChar = true;
-    } else if (key == Qt::Key_Space && mods == Qt::ShiftModifier) {
+  if (key == Qt::Key_Space && mods == Qt::ControlModifier) {
+    // Also when the list is open already: at a typing pace the timer, or a ".",
+    // has opened it before the keys arrive, and the designer still asks for it.
+    if (IsCaretInCode()) ShowCompletion();
+    else HideCompletion();
+    SuppressNextChar = true;
+  } else if (!Panel2->isVisible()) {
+    if (key == Qt::Key_Space && mods == Qt::ShiftModifier) {
       // Without a call to hint at, Shift+Space types its blank.
       if (ShowParameterHint()) SuppressNextChar = true;
     } else if (key == Qt::Key_F1 && mods == Qt::ControlModifier) {

@@ -181,7 +181,16 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   if (Form3) SetHelpWindow(Form3);
 }
 
-TfrmCodeEdit::~TfrmCodeEdit() { WriteGeometries(); }
+TfrmCodeEdit::~TfrmCodeEdit() {
+  WriteGeometries();
+  // Docked into the main window, the source editor outlives this window (and may
+  // still lose the focus as that one goes): its handlers no longer come here.
+  MemoEx1->OnKeyDown = nullptr;
+  MemoEx1->OnKeyPressed = nullptr;
+  MemoEx1->OnKeyUp = nullptr;
+  MemoEx1->OnMouseDown = nullptr;
+  MemoEx1->OnExit = nullptr;
+}
 
 void TfrmCodeEdit::ReadGeometries() {
   RegistryStore reg;

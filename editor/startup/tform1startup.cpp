@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QDir>
 #include <QFileInfo>
@@ -86,6 +87,19 @@ void TForm1::ShowStatus(const QString &text) {
 // as in a start from the desktop.
 static QString HelpFolder(const QString &docDir) { return ResolveDataPath(docDir); }
 
+// Without the help pages there is no completion, hint, colouring of function
+// names nor help page: say so, and where the folder was looked for.
+static QString MissingHelpText(const QString &docDir) {
+  QString where;
+  if (!QDir::isAbsolutePath(docDir)) {
+    QStringList folders;
+    for (const QString &f : DataPathFolders()) folders << QDir::toNativeSeparators(QDir::cleanPath(f));
+    where = " in " + folders.join(", ");
+  }
+  return "Script language help not found: no folder " + QDir::toNativeSeparators(docDir) + where +
+         " (no completion, parameter hint nor help pages; /doc= names the folder)";
+}
+
 void TForm1::ContinueLoading() {
   // 5.
   FEmptyMap = TMap::CreateNew(std::string(), nullptr, 1, 1);
@@ -138,9 +152,12 @@ void TForm1::ContinueLoading() {
   });
   Guard([this] { BuildPaletteImages(); });
   Guard([this] { ApplyZoomToLibraries(); });
-  Guard([this] {
+  QString missingHelp;
+  Guard([this, &missingHelp] {
     ShowStatus("help system");
-    if (Form3) Form3->LoadCatalogue(HelpFolder(DocDir));
+    const QString help = HelpFolder(DocDir);
+    if (!QFileInfo(help).isDir()) missingHelp = MissingHelpText(DocDir);
+    if (Form3) Form3->LoadCatalogue(help);
   });
   Guard([this] {
     if (!frmCodeEdit) return;
@@ -167,4 +184,6 @@ void TForm1::ContinueLoading() {
   Guard([this] { UpdateNoMapNotice(); });
   Guard([this] { ApplyConfiguration(); });
   UpdateStatusFields();
+  // Last, so that the first grid row's description does not cover it at once.
+  if (!missingHelp.isEmpty()) StatusBar1->showMessage(missingHelp);
 }

@@ -44,6 +44,7 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
       false);
   CheckBox2 = checkBox("CheckBox2", "Big icons in main toolbar", true);
   CheckBox4 = checkBox("CheckBox4", "Actual selected object image preview", true);
+  CheckBox5 = checkBox("CheckBox5", "Mouse wheel scrolls the map (Ctrl+wheel zooms)", false);
   Label8 = new QLabel("&Undo history memory ", this);
   Label8->setObjectName("Label8");
   SpinEdit1 = new QSpinBox(this);
@@ -107,6 +108,7 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
   lay->addLayout(indent(CheckBox1));
   lay->addLayout(indent(CheckBox2));
   lay->addLayout(indent(CheckBox4));
+  lay->addLayout(indent(CheckBox5));
   auto *undo = new QHBoxLayout;
   undo->addSpacing(14);
   undo->addWidget(Label8);
@@ -232,6 +234,7 @@ void TfrmConfig::TrackBar1Change(int position) { Label5->setText(QString::number
 bool TfrmConfig::DirectDrawChecked() const { return CheckBox1->isChecked(); }
 bool TfrmConfig::BigIcons() const { return CheckBox2->isChecked(); }
 bool TfrmConfig::ImagePreviewChecked() const { return CheckBox4->isChecked(); }
+bool TfrmConfig::WheelScrollsMap() const { return CheckBox5->isChecked(); }
 bool TfrmConfig::AddBrackets() const { return CheckBox3->isChecked(); }
 int TfrmConfig::FunctionsListInterval() const { return TrackBar1->value() * 100; }
 QString TfrmConfig::CodePageName() const { return ComboBox1->currentText(); }

@@ -30,6 +30,7 @@ public:
   QCheckBox *CheckBox1 = nullptr;   // map direct draw
   QCheckBox *CheckBox2 = nullptr;   // big icons in the main toolbar
   QCheckBox *CheckBox4 = nullptr;   // image preview of the selected element
+  QCheckBox *CheckBox5 = nullptr;   // the wheel scrolls the map, Ctrl+wheel zooms
   QLabel *Label8 = nullptr;         // "Undo history memory "
   QSpinBox *SpinEdit1 = nullptr;    // the undo history's memory limit in MB
   QLabel *Label2 = nullptr;         // "Code editor"
@@ -57,6 +58,9 @@ public:
   bool DirectDrawChecked() const;
   bool BigIcons() const;
   bool ImagePreviewChecked() const;
+  // Off: the wheel steps through the maps; on: it scrolls the map under the
+  // pointer and Ctrl+wheel zooms, as in other editors.
+  bool WheelScrollsMap() const;
   bool AddBrackets() const;
   // Interval of the functions-list timer; 0 means the list never opens by itself.
   int FunctionsListInterval() const;

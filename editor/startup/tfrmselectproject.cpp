@@ -35,6 +35,16 @@ TfrmSelectProject::TfrmSelectProject(QWidget *parent) : QDialog(parent) {
   BitBtn1 = new QPushButton("&Open", this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setAutoDefault(false);
+  BitBtn5 = new QPushButton("&Browse...", this);
+  BitBtn5->setObjectName("BitBtn5");
+  BitBtn5->setAutoDefault(false);
+  BitBtn5->setAccessibleName("Browse for the game folder");
+  BitBtn5->setToolTip("Choose the game's main folder (the one holding data) in a folder chooser");
+  // Both buttons as narrow as their captions, so the folder box keeps its room.
+  for (QPushButton *b : {BitBtn1, BitBtn5})
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 18);
+  // The box shows the end of a long folder; the whole of it is in the tip.
+  connect(Edit1, &QLineEdit::textChanged, Edit1, [this](const QString &text) { Edit1->setToolTip(text); });
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -49,11 +59,17 @@ TfrmSelectProject::TfrmSelectProject(QWidget *parent) : QDialog(parent) {
   BitBtn3->setAutoDefault(false);
   BitBtn2->setEnabled(false);
   BitBtn4->setEnabled(false);
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  Label2->setWordWrap(true);
+  Label2->setForegroundRole(QPalette::PlaceholderText);
+  Label2->hide();
 
   auto *top = new QHBoxLayout;
   top->addWidget(Label1);
   top->addWidget(Edit1, 1);
   top->addWidget(BitBtn1);
+  top->addWidget(BitBtn5);
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(BitBtn2);
   bottom->addWidget(BitBtn4);
@@ -63,9 +79,11 @@ TfrmSelectProject::TfrmSelectProject(QWidget *parent) : QDialog(parent) {
   lay->setContentsMargins(6, 6, 6, 6);
   lay->addLayout(top);
   lay->addWidget(ListBox1, 1);
+  lay->addWidget(Label2);
   lay->addLayout(bottom);
 
   connect(BitBtn1, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn1Click);
+  connect(BitBtn5, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn5Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn2Click);
   connect(BitBtn4, &QPushButton::clicked, this, &TfrmSelectProject::BitBtn4Click);
   connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
@@ -87,23 +105,34 @@ void TfrmSelectProject::showEvent(QShowEvent *e) {
 
 void TfrmSelectProject::FormShow() {
   if (Edit1->text().isEmpty()) {
-    // The editor's own last choice wins over the launcher's; the program folder
-    // is used when neither exists.
+    // The editor's own last choice wins over the launcher's; the kit's sample game
+    // (else the program folder) is proposed when neither exists.
     RegistryStore reg;
-    const QString launcherDir = reg.ReadString("zq7run", "gameDir", ProgramDir());
+    QString proposal = SampleGameFolder();
+    if (proposal.isEmpty()) proposal = ProgramDir();
+    const QString launcherDir = reg.ReadString("zq7run", "gameDir", proposal);
     Edit1->setText(reg.ReadString("zq7editor", "gameDir", launcherDir));
   }
-  BitBtn1Click();
+  OpenGameFolder(false);
 }
 
-void TfrmSelectProject::BitBtn1Click() {
+void TfrmSelectProject::BitBtn1Click() { OpenGameFolder(true); }
+
+void TfrmSelectProject::OpenGameFolder(bool reportInBox) {
   ListBox1->clear();
   BitBtn4->setEnabled(false);
   BitBtn2->setEnabled(false);
+  Label2->hide();
   Edit1->setText(IncludeTrailing(Edit1->text(), QChar('/')));
   FGameDir = Edit1->text();
   if (!QDir(FGameDir + "data").exists()) {
-    DialogService::instance().ShowError(this, FGameDir + " is not main game folder!");
+    const QString text = FGameDir + " is not main game folder!";
+    if (reportInBox) {
+      DialogService::instance().ShowError(this, text);
+    } else {
+      Label2->setText(text + " Choose the folder that holds data and the projects.");
+      Label2->show();
+    }
     return;
   }
   BitBtn4->setEnabled(true);
@@ -115,6 +144,15 @@ void TfrmSelectProject::BitBtn1Click() {
     auto *item = new QListWidgetItem(e.name.left(e.name.size() - 5), ListBox1);
     item->setData(Qt::UserRole, e.name);
   }
+}
+
+void TfrmSelectProject::BitBtn5Click() {
+  QString start = Edit1->text();
+  if (!QFileInfo(start).isDir()) start = QDir::homePath();
+  const QString folder = DialogService::instance().ExistingDirectory(this, "Game folder", start);
+  if (folder.isEmpty()) return;
+  Edit1->setText(folder);
+  OpenGameFolder(true);
 }
 
 void TfrmSelectProject::ListBox1Click() {

@@ -17,17 +17,22 @@ public:
   QLabel *Label1 = nullptr;         // "Game dir : "
   QLineEdit *Edit1 = nullptr;       // the game folder
   QPushButton *BitBtn1 = nullptr;   // "&Open"
+  QPushButton *BitBtn5 = nullptr;   // "Browse...": a folder chooser for the game folder
   QListWidget *ListBox1 = nullptr;  // project names
   QPushButton *BitBtn2 = nullptr;   // "Ok"
   QPushButton *BitBtn4 = nullptr;   // "New"
   QPushButton *BitBtn3 = nullptr;   // "Exit"
+  QLabel *Label2 = nullptr;         // why the list is empty, after a start on no game folder
 
   QString FGameDir;  // the validated game folder, with a trailing "/"
 
   // Runs when the dialog is shown: the game folder from the registry unless one
-  // is already in Edit1, then "&Open".
+  // is already in Edit1 (with the kit's sample game, else the program folder, when
+  // nothing is remembered), then "&Open" without an error box: the designer has
+  // done nothing wrong yet.
   void FormShow();
   void BitBtn1Click();   // "&Open": list the projects of the game folder
+  void BitBtn5Click();   // "Browse...": choose the folder, then "&Open"
   void BitBtn2Click();   // "Ok"
   void BitBtn4Click();   // "New"
   void ListBox1Click();  // selection changed
@@ -35,4 +40,8 @@ public:
 
 protected:
   void showEvent(QShowEvent *e) override;
+
+private:
+  // "&Open"; a folder that is no game folder is reported in a box or, quietly, in Label2.
+  void OpenGameFolder(bool reportInBox);
 };

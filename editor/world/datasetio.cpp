@@ -8,6 +8,7 @@
 #include "defs/valuedefs.h"
 #include "platform/atomicfile.h"
 #include "platform/textcodec.h"
+#include "platform/textutil.h"
 
 namespace {
 
@@ -150,15 +151,15 @@ int TokenToInt(const std::string &text) {
     negative = t[0] == '-';
     i = 1;
   }
-  if (i == t.size()) throw EConvertError("'" + t + "' is not a valid integer value");
+  if (i == t.size()) throw EConvertError("'" + QuoteCut(t) + "' is not a valid integer value");
   int64_t v = 0;
   for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') throw EConvertError("'" + t + "' is not a valid integer value");
+    if (t[i] < '0' || t[i] > '9') throw EConvertError("'" + QuoteCut(t) + "' is not a valid integer value");
     v = v * 10 + (t[i] - '0');
     if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-      throw EConvertError("'" + t + "' is not a valid integer value");
+      throw EConvertError("'" + QuoteCut(t) + "' is not a valid integer value");
   }
   if (negative) v = -v;
-  if (v > std::numeric_limits<int32_t>::max()) throw EConvertError("'" + t + "' is not a valid integer value");
+  if (v > std::numeric_limits<int32_t>::max()) throw EConvertError("'" + QuoteCut(t) + "' is not a valid integer value");
   return int(v);
 }

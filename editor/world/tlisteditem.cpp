@@ -10,6 +10,7 @@
 #include "gdirect.h"
 #include "mappalette.h"
 #include "platform/textcodec.h"
+#include "platform/textutil.h"
 #include "worlddefs.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // Lists inside a record must be closed by their end marker; running out of data
 // before it means the file was cut short (or announced more than it holds).
 [[noreturn]] void ThrowCutShort(const TZQFileStream &stream, const std::string &element) {
-  throw EFormatError("The file ends inside the record of \"" + element + "\": " +
+  throw EFormatError("The file ends inside the record of \"" + QuoteCut(element) + "\": " +
                      FileNameToBytes(stream.FileName().isEmpty() ? QStringLiteral("(memory)") : stream.FileName()));
 }
 
@@ -70,7 +71,7 @@ bool TListedItem::LoadFromStream(TZQFileStream &stream) {
         const size_t v = PatternAlphabet.find(line[c + 1]);
         if (v == std::string::npos)
           throw EFormatError("Bad pattern character \"" + std::string(1, line[c + 1]) + "\" in line " +
-                             std::to_string(r) + " of \"" + Name + "\": " + FileNameToBytes(stream.FileName()));
+                             std::to_string(r) + " of \"" + QuoteCut(Name) + "\": " + FileNameToBytes(stream.FileName()));
         Pattern[r][c] = uint8_t(v);
       }
     } else {

@@ -259,7 +259,7 @@ void TMap::SaveToStream(TZQFileStream &stream) {
 bool TMap::ParamChanged(const std::string &name, const std::string &value) {
   if (name != "#orientation") return false;
   int v = 0;
-  if (!TryParseInt(value, v)) throw EConvertError("'" + value + "' is not a valid integer value");
+  if (!TryParseInt(value, v)) throw EConvertError("'" + QuoteCut(value) + "' is not a valid integer value");
   CellRef(CursorX, CursorY).Orientation = uint8_t(std::clamp(v, 0, 3));
   return true;
 }

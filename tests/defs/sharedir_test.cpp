@@ -1,6 +1,7 @@
 // Where the editor and zq7tool find the kit's data: beside the program in the build
 // tree, in the install's data folder relative to the program once installed.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,6 +69,34 @@ TEST_F(ShareDirTest, RelativeDataPathFallsBackToTheDataFolder) {
   // The current folder's copy wins over the data folder's.
   Put(cwd + "/zq7lang/index.html");
   EXPECT_EQ(ResolveDataPath("zq7lang"), "zq7lang");
+}
+
+TEST_F(ShareDirTest, RelativeDataPathBesideTheProgramsOrInTheDataFolder) {
+  // A build tree: the definitions lie beside the programs, the help pages only in
+  // the data folder, the current folder is the user's.
+  Put(FProgram + "zq7game.def");
+  Put(FShare + "zq7lang/index.html");
+  const QString cwd = FRoot.filePath("home");
+  QDir().mkpath(cwd);
+  ASSERT_TRUE(QDir::setCurrent(cwd));
+  EXPECT_EQ(ResolveDataPath("zq7lang"), FShare + "zq7lang");
+  Put(FProgram + "zq7lang/index.html");
+  EXPECT_EQ(ResolveDataPath("zq7lang"), FProgram + "zq7lang");
+  EXPECT_EQ(DataPathFolders(), QStringList({QDir::currentPath() + "/", FProgram, FShare}));
+}
+
+TEST_F(ShareDirTest, SampleGameBesideTheProgramsOrInTheDataFolder) {
+  EXPECT_EQ(SampleGameFolder(), QString());
+  Put(FShare + "sample-game/notes.txt");  // no data folder: no game
+  EXPECT_EQ(SampleGameFolder(), QString());
+  QDir().mkpath(FShare + "sample-game/data");
+  EXPECT_EQ(SampleGameFolder(), QFileInfo(FShare + "sample-game").canonicalFilePath() + "/");
+  // The build links the repository's sample game beside the programs: the real
+  // folder is named.
+  const QString source = FRoot.filePath("source/sample-game");
+  QDir().mkpath(source + "/data");
+  ASSERT_TRUE(QFile::link(source, FProgram + "sample-game"));
+  EXPECT_EQ(SampleGameFolder(), QFileInfo(source).canonicalFilePath() + "/");
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TEST_F(InstalledEditor, ReachesTheMainWindowOnTheInstalledSampleProject) {
   const ProgramRun r = StartEditor({Project()});
   ASSERT_EQ(r.status, 0) << Describe(r);
   EXPECT_TRUE(r.out.contains("main window: Tarnvale Game Editor - v0.9")) << Describe(r);
+  // Started from a folder of the user's, it found the installed help pages.
+  EXPECT_TRUE(r.out.contains("status: ")) << Describe(r);
+  EXPECT_FALSE(r.out.contains("help not found")) << Describe(r);
   // Closed as a user closes it, the editor kept its layout in the test's settings file.
   EXPECT_TRUE(QSettings(Registry(), QSettings::IniFormat).childGroups().contains("zq7editor"));
 }

@@ -1,5 +1,8 @@
 // The element browser, the map chooser and the element list on the sample project.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <set>
 
 #include "editorfixture.h"
+#include "world/elementkinds.h"
 #include "world/tmap.h"
 #include "script/tfrmcodeedit.h"
 #include "world/tplaced.h"
@@ -210,4 +214,54 @@ TEST_F(Browser, FilterKeepsMatchingElementsWithTheirGroups) {
   QApplication::sendEvent(Form1->EditFilter, &esc);
   EXPECT_TRUE(Form1->EditFilter->text().isEmpty());
   EXPECT_EQ(TopLevel(Form1->TreeView1, true), TopLevel(Form1->TreeView1));
+}
+
+TEST_F(Browser, SampleMonstersAndNPCsFormTreesWithTheirPictures) {
+  StartOnSample();
+  Form1->ToolButton16->click();  // Lib mode: the definitions
+  struct Case {
+    int kind;
+    QStringList roots;
+    const char *parent, *child;
+  };
+  const Case cases[] = {
+      {6, {"Creature"}, "Undead", "Tarn wraith"},
+      {7, {"Hermit", "Villager"}, "Hermit", "Old hermit"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    Form1->FKindButtons->button(c.kind)->click();
+    QTreeWidget *tree = Form1->TreeView1;
+    EXPECT_EQ(TopLevel(tree), c.roots);
+    ASSERT_NE(Find(tree, c.parent), nullptr);
+    EXPECT_TRUE(Children(Find(tree, c.parent)).contains(c.child));
+    // Every definition has its picture: beside its name in the browser and in
+    // the image panel when selected.
+    tree->expandAll();
+    tree->resize(300, 600);
+    QApplication::processEvents();
+    TListedList *list = ListOfKind(c.kind);
+    for (int i = 0; i < list->Count(); ++i) {
+      TListedItem *e = list->Item(i);
+      SCOPED_TRACE(e->Name);
+      ASSERT_TRUE(e->Image && !e->Image->isNull());
+      QTreeWidgetItem *node = Find(tree, QString::fromStdString(e->Name));
+      ASSERT_NE(node, nullptr);
+      tree->setCurrentItem(node);
+      EXPECT_TRUE(Form1->Image2->isVisible());
+      EXPECT_FALSE(Form1->Image2->pixmap().isNull());
+      // Another row is selected while this one is looked at: its own colours.
+      tree->setCurrentItem(node == tree->topLevelItem(0) ? tree->topLevelItem(0)->child(0) : tree->topLevelItem(0));
+      const QImage shot = tree->viewport()->grab().toImage();
+      const QRect row = tree->visualItemRect(node);
+      int level = 0;
+      for (QTreeWidgetItem *p = node->parent(); p; p = p->parent()) ++level;
+      const QColor base = tree->palette().color(QPalette::Base);
+      int drawn = 0;
+      for (int y = row.top() + 1; y < row.bottom(); ++y)
+        for (int x = level * 8 + 15; x < level * 8 + 27; ++x)
+          if (shot.pixelColor(x, y) != base) ++drawn;
+      EXPECT_GT(drawn, 20) << "no picture between the mark and the name";
+    }
+  }
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,6 +30,7 @@
 #include "script/tform3.h"
 #include "script/tfrmcodeedit.h"
 #include "script/tfrmparamedit.h"
+#include "startup/tfrmconfig.h"
 #include "startup/tfrmlogo.h"
 #include "world/tmap.h"
 
@@ -88,6 +94,38 @@ TEST_F(EditorOnSample, RelativeHelpFolderIsFoundBesideTheProgram) {
   EXPECT_FALSE(Form3->Catalogue().Entries().empty());
 }
 
+TEST_F(EditorOnSample, HelpPagesPlacedBesideTheBuiltProgramsAreFoundFromAnyFolder) {
+  // The programs as the build leaves them, started from a folder of the user's.
+  SetProgramDir(QString());
+  const QString before = QDir::currentPath();
+  QTemporaryDir elsewhere;
+  QDir::setCurrent(elsewhere.path());
+  StartOnSample();
+  QDir::setCurrent(before);
+  EXPECT_EQ(QDir::cleanPath(Form3->HelpFolder()), QDir::cleanPath(QCoreApplication::applicationDirPath() + "/zq7lang"));
+  EXPECT_FALSE(Form3->Catalogue().Entries().empty());
+  EXPECT_FALSE(Form1->StatusBar1->currentMessage().contains("help not found"));
+}
+
+TEST_F(EditorOnSample, MissingHelpFolderIsNamedInTheStatusBar) {
+  const QString before = QDir::currentPath();
+  QTemporaryDir elsewhere;
+  QDir::setCurrent(elsewhere.path());
+  Start({"/doc=nohelp", Project()});
+  QDir::setCurrent(before);
+  ASSERT_TRUE(Form1->FReady);
+  const QString message = Form1->StatusBar1->currentMessage();
+  EXPECT_TRUE(message.startsWith("Script language help not found: no folder nohelp in ")) << message.toStdString();
+  // Every place it was looked for: the current folder, the program's, the installed data.
+  EXPECT_TRUE(message.contains(QDir::cleanPath(elsewhere.path()))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QDir::cleanPath(Game()))) << message.toStdString();
+  EXPECT_TRUE(message.contains("/doc=")) << message.toStdString();
+  // Said once: the grid's own messages follow.
+  Form1->XDBGrid1->setFocus();
+  Form1->tblMain.Next();
+  EXPECT_FALSE(Form1->StatusBar1->currentMessage().startsWith("Script language help")) ;
+}
+
 TEST_F(EditorOnSample, KindChangeFollowsKindAndMode) {
   StartOnSample();
   const int listSizes[] = {Maps->Count(), Walls->Count(), Floors->Count(), Ceilings->Count(),
@@ -106,7 +144,7 @@ TEST_F(EditorOnSample, KindChangeFollowsKindAndMode) {
       EXPECT_EQ(Form1->ToolButton13->isEnabled(), manage);
       EXPECT_EQ(Form1->ToolButton14->isEnabled(), manage);
       EXPECT_EQ(Form1->ToolButton15->isEnabled(), manage);
-      EXPECT_EQ(Form1->Image2->isHidden(), kind == 7);
+      EXPECT_EQ(Form1->Image2->isHidden(), kind == 7 && mode == 0);  // NPC definitions have pictures
       EXPECT_EQ(Form1->ListBox2->isHidden(), !(mode == 0 && (kind == 5 || kind == 6)));
       EXPECT_EQ(Form1->Panel12->text(), mode == 0 && (kind == 5 || kind == 6) ? " Elements" : " Image");
       EXPECT_EQ(Form1->ToolBar4->isHidden(), mode == 0);
@@ -313,6 +351,45 @@ TEST_F(EditorOnSample, WheelStepsThroughTheMapsInEditModeOnly) {
   Form1->ToolButton16->click();
   Form1->FormMouseWheel(-120);
   EXPECT_EQ(Form1->ComboBox2->currentText(), "Tarn");
+}
+
+TEST_F(EditorOnSample, WheelScrollsTheMapAndCtrlWheelZoomsWhenConfigured) {
+  StartOnSample();
+  // Off by default: the wheel steps through the maps.
+  EXPECT_FALSE(frmConfig->WheelScrollsMap());
+  frmConfig->CheckBox5->setChecked(true);
+  Form1->ApplyConfiguration();
+  Form1->resize(700, 500);
+  QApplication::processEvents();
+  const QString map = Form1->ComboBox2->currentText();
+  QScrollBar *bar = Form1->ScrollBox2->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the map fits: nothing to scroll";
+  bar->setValue(0);
+  auto wheel = [](QWidget *over, int dy, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &e);
+  };
+  // Towards the user: down the map. (A wheel turn over the canvas reaches the
+  // scroll area's view by propagation, which Qt gives only to the system's events.)
+  wheel(Form1->ScrollBox2->viewport(), -120, Qt::NoModifier);
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(Form1->ComboBox2->currentText(), map);
+  const int zoom = MapZoom;
+  wheel(Form1->Image1, 120, Qt::ControlModifier);
+  EXPECT_EQ(MapZoom, zoom + 1);
+  wheel(Form1->Image1, -120, Qt::ControlModifier);
+  EXPECT_EQ(MapZoom, zoom);
+  // Elsewhere the wheel is the widget's own: the map stays.
+  wheel(Form1->TreeView1->viewport(), -120, Qt::NoModifier);
+  wheel(Form1->TreeView1->viewport(), -120, Qt::ControlModifier);
+  EXPECT_EQ(Form1->ComboBox2->currentText(), map);
+  EXPECT_EQ(MapZoom, zoom);
+  // Switched off again, the map chooser follows the wheel as before.
+  frmConfig->CheckBox5->setChecked(false);
+  Form1->ApplyConfiguration();
+  wheel(Form1->Image1, -120, Qt::NoModifier);
+  EXPECT_NE(Form1->ComboBox2->currentText(), map);
 }
 
 TEST_F(EditorOnSample, SaveRightAfterTheStartChangesNoByte) {

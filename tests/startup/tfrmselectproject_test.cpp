@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -141,6 +143,74 @@ TEST_F(SelectProject, GameFolderComesFromEditorOverLauncherOverProgramFolder) {
     EXPECT_EQ(dlg.Edit1->text(), launcherDir.path());
     EXPECT_EQ(Listed(dlg), QStringList({"l"}));
   }
+}
+
+TEST_F(SelectProject, FirstStartProposesTheKitsSampleGameWithoutAnError) {
+  // A fresh registry; the sample game lies beside the programs (linked there by
+  // the build) or in the installed data folder.
+  GameFolder sample({"quest"});
+  QTemporaryDir programs;
+  const QString prefix = programs.path() + "/prefix/";
+  QDir().mkpath(prefix + "bin");
+  QDir().mkpath(prefix + "share/tarnvale");
+  SetProgramDir(prefix + "bin/");
+  ScriptedDialogs dlgs;  // no question may come
+  {
+    // Installed: share/tarnvale/sample-game.
+    ASSERT_TRUE(QFile::link(sample.dir.path(), prefix + "share/tarnvale/sample-game"));
+    TfrmSelectProject dlg;
+    dlg.FormShow();
+    EXPECT_EQ(dlg.Edit1->text(), QFileInfo(sample.dir.path()).canonicalFilePath() + "/");
+    EXPECT_EQ(Listed(dlg), QStringList({"quest"}));
+    EXPECT_TRUE(dlg.Label2->isHidden());
+  }
+  {
+    // In the build tree it lies beside the programs.
+    ASSERT_TRUE(QFile::remove(prefix + "share/tarnvale/sample-game"));
+    ASSERT_TRUE(QFile::link(sample.dir.path(), prefix + "bin/sample-game"));
+    TfrmSelectProject dlg;
+    dlg.FormShow();
+    EXPECT_EQ(Listed(dlg), QStringList({"quest"}));
+  }
+  {
+    // No sample game: the program folder, which is no game folder. The dialog
+    // says so quietly; the box comes only when the designer presses "&Open".
+    ASSERT_TRUE(QFile::remove(prefix + "bin/sample-game"));
+    TfrmSelectProject dlg;
+    dlg.FormShow();
+    EXPECT_EQ(dlg.Edit1->text(), prefix + "bin/");
+    EXPECT_EQ(dlg.ListBox1->count(), 0);
+    EXPECT_FALSE(dlg.Label2->isHidden());
+    EXPECT_TRUE(dlg.Label2->text().contains(" is not main game folder!"));
+    EXPECT_TRUE(dlgs->Log().empty());
+    dlgs->ExpectMessage(DialogService::Ok, " is not main game folder!");
+    dlg.BitBtn1Click();
+    EXPECT_EQ(dlgs->Log().size(), 1u);
+  }
+}
+
+TEST_F(SelectProject, BrowseChoosesTheGameFolderAndListsIt) {
+  GameFolder game({"quest", "other"}), start({"s"});
+  ScriptedDialogs dlgs;
+  TfrmSelectProject dlg;
+  dlg.Edit1->setText(start.path());
+  dlg.FormShow();
+  EXPECT_FALSE(dlg.BitBtn5->text().isEmpty());
+  EXPECT_EQ(dlg.BitBtn5->text().remove('&'), "Browse...");
+  EXPECT_FALSE(dlg.BitBtn5->accessibleName().isEmpty());
+  // Cancelled: nothing changes.
+  dlgs->Expect({DialogService::Directory, DialogService::Ok, false});
+  dlg.BitBtn5Click();
+  EXPECT_EQ(dlg.Edit1->text(), start.path());
+  EXPECT_EQ(dlgs->Log().back().text, start.path());  // the chooser opens on the folder in the box
+  // Chosen: the folder is opened at once.
+  dlgs->Expect({DialogService::Directory, DialogService::Ok, true, game.dir.path()});
+  dlg.BitBtn5Click();
+  EXPECT_EQ(dlg.Edit1->text(), game.path());
+  QStringList names = Listed(dlg);
+  names.sort();
+  EXPECT_EQ(names, QStringList({"other", "quest"}));
+  EXPECT_TRUE(dlg.BitBtn4->isEnabled());
 }
 
 TEST_F(SelectProject, NewCreatesTheProjectFoldersWithoutTrailingSeparator) {

@@ -230,6 +230,46 @@ TEST_F(DataSetTest, LoadAndSaveOrders) {
     EXPECT_TRUE(f.endsWith(".zq7")) << "left-over temporary file " << f.toStdString();
 }
 
+TEST_F(DataSetTest, GarbageFileIsQuotedShortInItsMessage) {
+  // Hundreds of bytes without a token end, or with one now and then: what the
+  // message quotes of them is cut to 40 bytes and "...".
+  std::string noEnd, someEnds;
+  for (int i = 0; i < 600; ++i) {
+    noEnd += char('A' + (i * 7) % 26);
+    someEnds += i % 97 == 50 ? '\xAB' : char('a' + (i * 11) % 26);
+  }
+  struct Case {
+    const char *file, *what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"walls.zq7", "a library without a token end", noEnd},
+      {"monsters.zq7", "a library with a few token ends", someEnds},
+      {"floors.zq7", "a bad pattern character in a long name", noEnd.substr(0, 300) + Bytes("[AB]#?[AB]")},
+      {"mapColors.zq7", "a colour that is no number", noEnd + Bytes("[AB]")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetDataSet();
+    for (const char *f : LibraryFiles) QFile::remove(Path("new.game/def/") + f);
+    QFile::remove(Path("new.game/def/mapColors.zq7"));
+    WriteAllBytes(Path("new.game/def/") + c.file, c.bytes);
+    try {
+      LoadAll();
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.file), std::string::npos) << message;
+      EXPECT_TRUE(message.find("...\"") != std::string::npos || message.find("...'") != std::string::npos) << message;
+      // The garbage quoted, with nothing more of it than its first 40 bytes.
+      const size_t quoted = message.find(c.bytes.substr(0, 40));
+      ASSERT_NE(quoted, std::string::npos) << message;
+      EXPECT_EQ(message.find(c.bytes.substr(0, 41)), std::string::npos) << message;
+      EXPECT_LT(message.size(), 40 + Path("new.game/def/").size() + 120) << message;
+    }
+  }
+}
+
 TEST_F(DataSetTest, ResetDataSetClearsEveryGlobal) {
   LoadAll();
   MapZoom = 5;

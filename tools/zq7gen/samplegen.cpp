@@ -312,13 +312,13 @@ void FillSampleLibrary(const QString &dataDir) {
   ItemDefs->Item(ItemDefs->IndexOfName("Long sword"))->Params->SetValue("twoHanded", "T");
   ItemDefs->Item(ItemDefs->IndexOfName("Gold coins"))->Params->SetValue("stackable", "T");
 
-  // Monsters: "parent" builds the tree the element browser shows.
+  // Monsters: "parent" builds the tree the element browser shows; the root has none.
   struct TMonsterSpec {
     const char *name, *parent, *image;
     int hitPoints;
   };
   const std::vector<TMonsterSpec> monsters = {
-      {"Creature", "Monsters", "creature.png", 10},     {"Animal", "Creature", "animal.png", 8},
+      {"Creature", "", "creature.png", 10},     {"Animal", "Creature", "animal.png", 8},
       {"Giant rat", "Animal", "rat.png", 5},            {"Wolf", "Animal", "wolf.png", 14},
       {"Human", "Creature", "human.png", 12},           {"Goblin", "Creature", "goblin.png", 12},
       {"Goblin archer", "Goblin", "goblin_archer.png", 10}, {"Goblin chief", "Goblin", "goblin_chief.png", 30},
@@ -343,10 +343,10 @@ void FillSampleLibrary(const QString &dataDir) {
     const char *name, *parent, *image, *greeting;
   };
   const std::vector<TNPCSpec> npcs = {
-      {"Villager", "People", "villager.png", "Good day, traveller."},
+      {"Villager", "", "villager.png", "Good day, traveller."},
       {"Merchant", "Villager", "merchant.png", "Care to buy something?"},
       {"Guard", "Villager", "guard.png", "Move along."},
-      {"Hermit", "People", "hermit.png", "Few find their way here."},
+      {"Hermit", "", "hermit.png", "Few find their way here."},
   };
   for (const auto &n : npcs) {
     auto &e = static_cast<TNPCDef &>(NewElement(*NPCDefs, n.name));

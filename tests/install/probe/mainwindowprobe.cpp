@@ -2,10 +2,10 @@
 // (QT_PLUGIN_PATH and QT_QPA_GENERIC_PLUGINS=mainwindowprobe), so the program under
 // test is the installed one, unchanged. Once the splash (TfrmLogo) has come and
 // gone and the main window stands alone, the start is over: it prints
-// "main window: TITLE" and closes the window as a user would, answering "No" to
-// the question whether to save. A modal window before that (a message box, the
-// project dialog) is printed with its text and ends the program with status 3,
-// since nothing is there to answer it.
+// "main window: TITLE" and the status bar's message, and closes the window as a
+// user would, answering "No" to the question whether to save. A modal window
+// before that (a message box, the project dialog) is printed with its text and
+// ends the program with status 3, since nothing is there to answer it.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +13,7 @@
 #include <QGenericPlugin>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
@@ -62,6 +63,8 @@ private:
     if (!main) return;
     FClosed = true;
     Report("main window: " + main->windowTitle());
+    // What the editor said at the end of its start (a missing help folder, say).
+    if (auto *status = main->findChild<QStatusBar *>()) Report("status: " + status->currentMessage());
     // Queued, so that this poll ends and the next ones see a question the close asks.
     QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
   }
