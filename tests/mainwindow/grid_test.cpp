@@ -1,7 +1,10 @@
 // The properties grid on the sample project: fill and write-back at each place,
 // groups, read-only rules, checks, Add/Rename/Remove and the values that act on
 // the rest of the window.
+#include <QAccessible>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include "editorfixture.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
+#include "platform/registrystore.h"
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
@@ -575,4 +579,43 @@ TEST_F(Grid, KeyWordsOpenTheNpcsKeyWordList) {
   Form1->ToolButton11->click();
   Form1->SelectNodeByText("Tarn wraith");
   EXPECT_TRUE(Form1->BitBtn1->isHidden());
+}
+
+TEST_F(Grid, TheNameColumnFitsItsLongestNameOrKeepsTheDesignersWidth) {
+  StartGrid();
+  ShowMapAt("");
+  Form1->XDBGrid1CellClick(RowOf("+Atmosphere"));
+  // A long name: it is read whole, not cut at a hundred pixels.
+  map->Params->SetValue("aVeryLongParameterNameIndeed", "1");
+  ShowOther();
+  ShowMapAt("");
+  const QFontMetrics fm(Form1->XDBGrid1->font());
+  EXPECT_GE(Form1->XDBGrid1->columnWidth(0), fm.horizontalAdvance("aVeryLongParameterNameIndeed"));
+  // The designer's width wins over the fitted one, and is remembered.
+  Form1->XDBGrid1->horizontalHeader()->resizeSection(0, 90);
+  ShowOther();
+  ShowMapAt("");
+  EXPECT_EQ(Form1->XDBGrid1->columnWidth(0), 90);
+  Form1->XDBGrid1->horizontalHeader()->resizeSection(0, 40);
+  EXPECT_EQ(Form1->XDBGrid1->columnWidth(0), 70);  // never under 70
+  Form1->WriteLayout();
+  EXPECT_EQ(RegistryStore().ReadInteger("zq7editor", "nameColumnWidth", 0), 70);
+}
+
+namespace {
+std::vector<QAccessible::Event> GridEvents;
+void RecordGridEvent(QAccessibleEvent *event) {
+  if (Form1 && event->object() == Form1->XDBGrid1) GridEvents.push_back(event->type());
+}
+}  // namespace
+
+TEST_F(Grid, UnfoldedRowsAreAnnouncedToAssistiveTechnology) {
+  StartGrid();
+  ShowMapAt("");
+  GridEvents.clear();
+  QAccessible::installUpdateHandler(RecordGridEvent);
+  Form1->XDBGrid1CellClick(RowOf("+Atmosphere"));
+  QAccessible::installUpdateHandler(nullptr);
+  EXPECT_NE(std::find(GridEvents.begin(), GridEvents.end(), QAccessible::TableModelChanged), GridEvents.end());
+  EXPECT_NE(std::find(GridEvents.begin(), GridEvents.end(), QAccessible::ObjectReorder), GridEvents.end());
 }
