@@ -806,7 +806,8 @@ void TForm1::FitNameColumn() {
     for (int r = 0; r < GridModel->rowCount(); ++r) {
       const QModelIndex i = GridModel->index(r, 0);
       const bool isBold = i.data(Qt::FontRole).value<QFont>().bold();
-      w = std::max(w, (isBold ? bold : plain).horizontalAdvance(i.data().toString()) + 8);
+      // The name is written 2 pixels into its cell; a few more keep it off the line.
+      w = std::max(w, (isBold ? bold : plain).horizontalAdvance(i.data().toString()) + 5);
     }
     // The values keep the larger part of a narrow grid.
     const int room = XDBGrid1->viewport()->width();

@@ -645,7 +645,7 @@ TEST_F(ViewFollows, ZoomKeepsTheCursorCellOrTheViewCentreInPlace) {
   // The menu keeps the map point at the view's centre.
   const QPoint centre = Form1->ScrollBox2->viewport()->rect().center();
   auto mapPointAtCentre = [&] {
-    const QPointF onCanvas = QPointF(Form1->ScrollBox2->viewport()->mapTo(Form1->Image1, centre));
+    const QPointF onCanvas = QPointF(Form1->Image1->mapFrom(Form1->ScrollBox2->viewport(), centre));
     return onCanvas / (13.0 * MapZoom);
   };
   const QPointF point = mapPointAtCentre();

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -517,7 +519,10 @@ TEST_F(EditorOnSample, PlusAndMinusZoomUnlessTheFocusTakesText) {
   // An open cell editor takes the characters too.
   Form1->SpinEdit1->setValue(3);
   Form1->XDBGrid1->setFocus();
-  const QModelIndex value = Form1->GridModel->index(0, 1);
+  int row = 0;
+  while (row < Form1->tblMain.RecordCount() && Form1->tblMain.ShownRow(row).name.rfind('+', 0) == 0) ++row;
+  ASSERT_LT(row, Form1->tblMain.RecordCount());
+  const QModelIndex value = Form1->GridModel->index(row, 1);
   Form1->XDBGrid1->setCurrentIndex(value);
   Form1->XDBGrid1->edit(value);
   QWidget *editor = QApplication::focusWidget();
@@ -525,6 +530,8 @@ TEST_F(EditorOnSample, PlusAndMinusZoomUnlessTheFocusTakesText) {
   QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, "-");
   QApplication::sendEvent(editor, &minus);
   EXPECT_EQ(MapZoom, 3);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(editor, &escape);
 }
 
 TEST(ZoomMenu, TheStoredZoomIsTickedFromTheStart) {
