@@ -230,7 +230,7 @@ public:
   // --- layout (startup/tform1layout.cpp) ---
   void ReadLayout();
   // The window's place on a first start: about 80% of the available screen,
-  // centred, or the designed place where that would be no larger.
+  // centred, or the designed place where that would be no larger both ways.
   static QRect FirstStartGeometry(const QRect &available, const QRect &designed);
   void WriteLayout();
 

@@ -18,7 +18,7 @@ void TForm1::ReadLayout() {
   RegistryStore reg;
   // Each default is the window's current (design) value.
   // A first start (no layout stored yet) on a screen the designed size leaves
-  // mostly empty takes about 80% of it, centred, with a properties panel wide
+  // mostly empty (both ways) takes about 80% of it, centred, with a properties panel wide
   // enough for the names the grid shows.
   if (!reg.ValueExists(kSection, "width") && !reg.ValueExists(kSection, "height")) {
     if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
@@ -56,8 +56,9 @@ void TForm1::ReadLayout() {
 
 QRect TForm1::FirstStartGeometry(const QRect &available, const QRect &designed) {
   const QSize share(available.width() * 4 / 5, available.height() * 4 / 5);
-  if (share.width() <= designed.width() && share.height() <= designed.height()) return designed;
-  const QSize size = share.expandedTo(designed.size()).boundedTo(available.size());
+  // A screen the design already fills in one direction keeps the design.
+  if (share.width() <= designed.width() || share.height() <= designed.height()) return designed;
+  const QSize size = share.boundedTo(available.size());
   return QRect(available.x() + (available.width() - size.width()) / 2,
                available.y() + (available.height() - size.height()) / 2, size.width(), size.height());
 }

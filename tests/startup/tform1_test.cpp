@@ -357,7 +357,8 @@ TEST(FirstStart, TheWindowTakesMostOfALargeScreenCentred) {
       {QRect(0, 0, 1600, 1000), QRect(160, 100, 1280, 800)},
       {QRect(0, 30, 1920, 1050), QRect(192, 135, 1536, 840)},
       {QRect(0, 0, 800, 600), designed},   // the design already fills it
-      {QRect(0, 0, 1024, 600), QRect(102, 12, 819, 576)},  // never below the designed height
+      {QRect(0, 0, 800, 800), designed},   // filled across
+      {QRect(0, 0, 1024, 600), designed},  // filled from top to bottom
   };
   for (const auto &c : cases)
     EXPECT_EQ(TForm1::FirstStartGeometry(c.available, designed), c.expect) << c.available.width();
