@@ -1,6 +1,8 @@
 #pragma once
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointF>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <exception>
@@ -31,6 +33,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QLineEdit;
+class QKeyEvent;
 class QListWidget;
 class TListedItem;
 class TListedList;
@@ -226,10 +229,18 @@ public:
 
   // --- layout (startup/tform1layout.cpp) ---
   void ReadLayout();
+  // The window's place on a first start: about 80% of the available screen,
+  // centred, or the designed place where that would be no larger both ways.
+  static QRect FirstStartGeometry(const QRect &available, const QRect &designed);
   void WriteLayout();
 
   // --- kind, mode, views, zoom, commands (tform1_modes.cpp) ---
   void ComboBox1Change();
+  // What the browser's commands act on in this kind and mode: "map", "wall",
+  // "monster definition"...
+  QString KindWord() const;
+  // A command that cannot act says why in the status bar.
+  void SayWhy(const QString &why);
   // A kind button or kind menu entry: store the code, then the kind change.
   void SelectKind(int kind);
   void ToolButton16Click();
@@ -243,6 +254,11 @@ public:
   void StepZoom(int delta);
   // Ctrl+wheel over the map when the wheel scrolls the map: a zoom step per notch.
   void MapWheelZoom(int delta);
+  // "+" or "-" typed anywhere in the window but a text field or an open cell
+  // editor: a zoom step. True when the key was taken.
+  bool TypedZoomKey(QObject *watched, QKeyEvent *e);
+  // The zoom step under way keeps the cursor cell in place (else the view's centre).
+  bool FZoomKeepsCursor = false;
   void SpeedButton1Click();   // "Paint floors"
   void Namesedit1Click();     // "Game params", the "Names" button
   void Gamenames1Click();
@@ -281,6 +297,16 @@ public:
   void ListBox2KeyDown(int key);
   // Hides element nodes whose names do not hold the filter text.
   void ApplyTreeFilter();
+  // The browser's place in each kind (unfolded nodes, filter text) outlives
+  // its rebuilds: kind changes, the mode toggle, renames, the configuration.
+  struct TBrowserPlace {
+    QSet<QString> Unfolded;
+    QString Filter;
+  };
+  std::array<TBrowserPlace, 11> FBrowserPlaces;
+  int FTreeKind = -1;  // the kind the tree shows now
+  void KeepBrowserPlace();
+  void RestoreBrowserPlace();
 
   // --- properties grid (tform1_grid.cpp) ---
   void ShowParameters(TParList *params, TParList *events, const std::string &suffix);
@@ -360,6 +386,14 @@ public:
   // The file last loaded into the picture preview.
   QString LastPreviewPath;
   bool FGridSync = false;
+  // The name column's width set by the designer (kept in the registry); 0 fits the names.
+  int FNameColumnWidth = 0;
+  bool FSizingNameColumn = false;
+  void FitNameColumn();
+  // The properties panel's width on a first start.
+  int StartPropertiesWidth() const;
+  // Tells assistive technology that the grid's rows were replaced.
+  void AnnounceGridRows();
   int FTablePage = 0;  // 0 "Properties", 1 "Events"
 
   // --- map canvas (tform1_canvas.cpp) ---
@@ -378,6 +412,17 @@ public:
   void EndCanvasUpdate();
   void JumpToEventCell();
   void ExportMapPng();
+  // The view follows the cursor: the cursor cell is scrolled into sight.
+  void EnsureCursorVisible();
+  // A point of the map (in cells, fractions allowed) and where it is in the view.
+  struct TZoomAnchor {
+    bool Valid = false;
+    QPointF MapPoint;
+    QPointF ViewPoint;
+  };
+  TZoomAnchor ZoomAnchorNow(bool cursor, int zoom) const;
+  // Scrolls so that the anchor's map point is at its view point again.
+  void KeepZoomAnchor(const TZoomAnchor &anchor);
   // The canvas's paint handler: the cells (or pattern cells) behind `rect`.
   void Image1Paint(QPainter &canvas, const QRect &rect);
   // The canvas's size for the shown map or, in Lib mode, the current pattern.
@@ -416,6 +461,12 @@ public:
   void ToolButton15Click();   // rename
   // The element the browser has selected, when it belongs to the kind's list.
   TListedItem *SelectedElement() const;
+  // What rename or remove (`verb`) acts on: the shown map for maps in Edit
+  // mode, else the browser's element. None, and the status bar says why, when
+  // the command cannot act.
+  TListedItem *ManagedElement(const QString &verb);
+  // After a rename the browser's selected node carries the new name.
+  void KeepRenamedNode(const std::string &name);
   // The code editor stores its code and lets go of what it shows, before
   // anything it shows is removed.
   void ReleaseCodeEditor();

@@ -188,7 +188,39 @@ void TForm1::BuildTreeByParent(TListedList *list, const QString &last) {
   for (const auto &entry : work) add(entry, nullptr);
 }
 
+namespace {
+// A node's place in the tree by the names on its way, case ignored.
+QString NodePath(const QTreeWidgetItem *node) {
+  QStringList names;
+  for (; node; node = node->parent()) names.prepend(node->text(0).toCaseFolded());
+  return names.join(QChar(0x1F));
+}
+}  // namespace
+
+void TForm1::KeepBrowserPlace() {
+  if (FTreeKind < 0 || FTreeKind >= int(FBrowserPlaces.size())) return;
+  TBrowserPlace &place = FBrowserPlaces[size_t(FTreeKind)];
+  place.Unfolded.clear();
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+    if ((*it)->childCount() > 0 && (*it)->isExpanded()) place.Unfolded.insert(NodePath(*it));
+  if (EditFilter) place.Filter = EditFilter->text();
+}
+
+void TForm1::RestoreBrowserPlace() {
+  if (EditKind < 0 || EditKind >= int(FBrowserPlaces.size())) return;
+  const TBrowserPlace &place = FBrowserPlaces[size_t(EditKind)];
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+    if ((*it)->childCount() > 0 && place.Unfolded.contains(NodePath(*it))) (*it)->setExpanded(true);
+  // Each kind keeps its own filter: another kind's text would hide everything here.
+  if (EditFilter && EditFilter->text() != place.Filter) {
+    const QSignalBlocker block(EditFilter);
+    EditFilter->setText(place.Filter);
+  }
+  FTreeKind = EditKind;
+}
+
 void TForm1::RebuildTree() {
+  KeepBrowserPlace();
   FTreeUpdating = true;
   TreeView1->setUpdatesEnabled(false);
   // Sorted once at the end: a sorted tree would sort again at every node added.
@@ -202,9 +234,15 @@ void TForm1::RebuildTree() {
     BuildTreeByGroup(list, last, GroupParam(EditKind), EditorMode == 0 && EditKind >= kiWalls && EditKind <= kiObjects);
   TreeView1->setSortingEnabled(true);
   TreeView1->sortByColumn(0, Qt::AscendingOrder);
+  RestoreBrowserPlace();
   ApplyTreeFilter();
   if (!TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+  // The selected element shows, inside its unfolded group.
+  if (QTreeWidgetItem *node = TreeView1->currentItem()) {
+    for (QTreeWidgetItem *p = node->parent(); p; p = p->parent()) p->setExpanded(true);
+    TreeView1->scrollToItem(node);
+  }
   TreeView1->setUpdatesEnabled(true);
   FTreeUpdating = false;
   TreeView1Change();

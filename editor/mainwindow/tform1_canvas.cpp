@@ -35,6 +35,7 @@ QSize TForm1::CanvasSize() const {
 
 void TForm1::ShowMap(TMap *map) {
   if (!map) map = FEmptyMap.get();
+  const bool another = map != FMap;
   // A drag does not carry over to another map.
   FDragPlaced = nullptr;
   FSizedMonster = nullptr;
@@ -55,6 +56,9 @@ void TForm1::ShowMap(TMap *map) {
     ScrollBox2->verticalScrollBar()->setValue(map->ScrollTop);
     ScrollBox2->horizontalScrollBar()->setValue(map->ScrollLeft);
   }
+  // A map opened where its cursor is out of sight (a new map starts at the top,
+  // its cursor on the bottom row) is scrolled to the cursor.
+  if (another) EnsureCursorVisible();
   // 4.
   SelectElement(map);
   {
@@ -138,6 +142,46 @@ void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
   else FMap->PaintCached(canvas, EditKind, range, NoFloors);
 }
 
+void TForm1::EnsureCursorVisible() {
+  if (EditorMode == 2 || !FMap || !FMap->Inside(FMap->CursorX, FMap->CursorY)) return;
+  const int c = 13 * MapZoom;
+  const QPoint centre = Image1->pos() + QPoint(FMap->CursorX * c + c / 2, (FMap->SizeY - 1 - FMap->CursorY) * c + c / 2);
+  // Half a cell and a little room around it, so the cell's neighbours show too.
+  const int margin = c / 2 + std::min(c, 20);
+  ScrollBox2->ensureVisible(centre.x(), centre.y(), margin, margin);
+}
+
+TForm1::TZoomAnchor TForm1::ZoomAnchorNow(bool cursor, int zoom) const {
+  TZoomAnchor a;
+  if (!FMap || EditorMode == 2 || zoom < 1) return a;
+  const double c = 13.0 * zoom;
+  const QPointF scroll(ScrollBox2->horizontalScrollBar()->value(), ScrollBox2->verticalScrollBar()->value());
+  const QPointF canvas = QPointF(Image1->pos());
+  if (cursor && FMap->Inside(FMap->CursorX, FMap->CursorY)) {
+    a.MapPoint = QPointF(FMap->CursorX + 0.5, FMap->SizeY - 1 - FMap->CursorY + 0.5);
+    a.ViewPoint = canvas + a.MapPoint * c - scroll;
+    // A cursor out of sight cannot be kept in place: it is brought into the view.
+    const QSizeF view = QSizeF(ScrollBox2->viewport()->size());
+    if (a.ViewPoint.x() < 0 || a.ViewPoint.y() < 0 || a.ViewPoint.x() > view.width() || a.ViewPoint.y() > view.height())
+      a.ViewPoint = QPointF(view.width() / 2, view.height() / 2);
+  } else {
+    const QSize view = ScrollBox2->viewport()->size();
+    a.ViewPoint = QPointF(view.width() / 2.0, view.height() / 2.0);
+    a.MapPoint = (scroll + a.ViewPoint - canvas) / c;
+  }
+  a.Valid = true;
+  return a;
+}
+
+void TForm1::KeepZoomAnchor(const TZoomAnchor &anchor) {
+  if (!anchor.Valid || !FMap || EditorMode == 2) return;
+  const double c = 13.0 * MapZoom;
+  const QPointF at = QPointF(Image1->pos()) + anchor.MapPoint * c - anchor.ViewPoint;
+  // The scroll bars keep the values inside their ranges.
+  ScrollBox2->horizontalScrollBar()->setValue(qRound(at.x()));
+  ScrollBox2->verticalScrollBar()->setValue(qRound(at.y()));
+}
+
 void TForm1::RedrawCanvas() {
   if (FCanvasUpdateCount > 0) {
     FRedrawPending = true;
@@ -206,6 +250,7 @@ void TForm1::JumpToEventCell() {
   FMap->CursorY = y;
   FMap->CursorSide = side;
   RedrawCursorCell();
+  EnsureCursorVisible();
   UpdateStatusFields();
 }
 

@@ -264,11 +264,28 @@ void TForm1::Image1MouseDown(Qt::MouseButton button, QPoint point) {
   if (!FMap->HitTest(point, x, y, side) || !FMap->Inside(x, y)) return;
   if (button == Qt::LeftButton && EditKind == kiItems) {
     if (TItem *item = PlacedItemOf(FMap, FCurrent); item && item->X == x && item->Y == y) FDragPlaced = item;
-  } else if (EditKind == kiMonsters) {
-    if (TMonster *m = PlacedMonsterOf(FMap, FCurrent); m && Contains(m->Area, x, y)) {
-      if (button == Qt::LeftButton) FDragPlaced = m;
-      else if (button == Qt::RightButton) FSizedMonster = m;
+  } else if (EditKind == kiMonsters && button == Qt::LeftButton) {
+    if (TMonster *m = PlacedMonsterOf(FMap, FCurrent); m && Contains(m->Area, x, y)) FDragPlaced = m;
+  } else if (EditKind == kiMonsters && button == Qt::RightButton) {
+    // A right drag sizes the monster it starts on, whatever the browser or the
+    // grid showed before (right after a drop that is still the definition):
+    // the current one when it lies there, else the one placed last on the cell.
+    TMonster *m = PlacedMonsterOf(FMap, FCurrent);
+    if (!m || !Contains(m->Area, x, y)) {
+      m = nullptr;
+      for (int i = FMap->Monsters->Count() - 1; i >= 0 && !m; --i)
+        if (TMonster *placed = FMap->Monsters->Monster(i); Contains(placed->Area, x, y)) m = placed;
     }
+    if (!m) return;
+    if (FCurrent != m) {
+      SelectElement(m);
+      for (int i = 0; i < ListBox2->count(); ++i)
+        if (ListBox2->item(i)->data(Qt::UserRole).value<void *>() == static_cast<void *>(m)) {
+          const QSignalBlocker block(ListBox2);
+          ListBox2->setCurrentRow(i);
+        }
+    }
+    FSizedMonster = m;
   }
 }
 
@@ -393,6 +410,8 @@ void TForm1::MoveCursor(int dx, int dy, int side, bool place) {
   const int newSide = side >= 0 ? side : FMap->CursorSide;
   ++FStroke;
   PressCell(*this, place ? Qt::LeftButton : Qt::MiddleButton, TPress::Key, x, y, newSide);
+  // Shift+arrow never paints out of sight.
+  EnsureCursorVisible();
 }
 
 // ---------------------------------------------------------------- drag and drop

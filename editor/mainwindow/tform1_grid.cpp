@@ -1,6 +1,9 @@
 // The properties grid: which parameter and event lists it shows, at which
 // place, writing the table back into them, the row checks, the value choosers
 // and adding, renaming and removing rows.
+#include <QAccessible>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QAction>
 #include <algorithm>
 #include <utility>
@@ -182,7 +185,11 @@ void TForm1::SetupGridTable() {
   GridDelegate->EllipsisClicked = [this](int row) { Guard([this, row] { XDBGrid1EditButtonClick(row); }); };
 
   // The grid's current row is the table's current row.
-  connect(GridModel, &TPropertiesGridModel::tableReset, this, [this] { SyncGridToTable(); });
+  connect(GridModel, &TPropertiesGridModel::tableReset, this, [this] {
+    SyncGridToTable();
+    FitNameColumn();
+    AnnounceGridRows();
+  });
   connect(&tblMain, &TPropertiesTable::currentRowChanged, this, [this] { SyncGridToTable(); });
   connect(XDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {
@@ -196,11 +203,17 @@ void TForm1::SetupGridTable() {
               ReopenCellEditor();
             }
           });
-  // The name column keeps between 70 and 100 pixels.
+  // The name column keeps at least 70 pixels; a width the designer gives it is
+  // kept (and remembered) instead of the fitted one.
   connect(XDBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-    if (section != 0) return;
-    const int kept = std::clamp(size, 70, 100);
-    if (kept != size) XDBGrid1->horizontalHeader()->resizeSection(0, kept);
+    if (section != 0 || FSizingNameColumn) return;
+    const int kept = std::max(size, 70);
+    FNameColumnWidth = kept;
+    if (kept != size) {
+      FSizingNameColumn = true;
+      XDBGrid1->horizontalHeader()->resizeSection(0, kept);
+      FSizingNameColumn = false;
+    }
   });
   XDBGrid1->installEventFilter(new TGridKeys(this));
   auto *ellipsis = new QAction("Edit value", XDBGrid1);
@@ -317,6 +330,15 @@ void TForm1::UpdateGridState() {
   XDBGrid1->setPalette(pal);
   XDBGrid1->setProperty("readOnly", readOnly);
   for (QToolButton *b : {ToolButton1, ToolButton2, ToolButton4}) b->setEnabled(!readOnly);
+  // The row buttons name what they act on: a property, or an event on the "Events" page.
+  const QString row = EventsPage() ? "event" : "property";
+  const std::pair<QToolButton *, QString> rowCommands[] = {
+      {ToolButton1, "Add " + row}, {ToolButton2, "Remove " + row}, {ToolButton4, "Rename " + row}};
+  for (const auto &[button, caption] : rowCommands) {
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+  }
   StaticText1->setText(ToDisplay((FEvents ? FEvents->TypeName : std::string()) + " " + PositionSuffix));
   // The code editor mirrors its code into the table only while the table shows its list.
   if (frmCodeEdit) {
@@ -845,4 +867,50 @@ void TForm1::BitBtn1Click() {
   if (TabSet1->currentIndex() == 0) TabSet1->setCurrentIndex(1);
   frmCodeEdit->MemoEx1->setFocus();
   frmCodeEdit->StoreAndOpenEvents(FEdited, keyWords, std::string());
+}
+
+// ---------------------------------------------------------------- name column
+
+int TForm1::StartPropertiesWidth() const {
+  const QFontMetrics fm(XDBGrid1->font());
+  int names = 0;
+  // The longest names a designer meets first (an object's and a placed monster's).
+  for (const char *name : {"   destroyable", "   1monsterDef"}) names = std::max(names, fm.horizontalAdvance(name));
+  const int nameColumn = std::max(70, names + 8);
+  const int valueColumn = std::max(100, fm.horizontalAdvance("1monsterDef") + 30);
+  const int chrome = 2 * XDBGrid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  return nameColumn + valueColumn + chrome;
+}
+
+void TForm1::FitNameColumn() {
+  int w = FNameColumnWidth;
+  if (w <= 0) {
+    QFont boldFont = XDBGrid1->font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(XDBGrid1->font()), bold(boldFont);
+    w = 70;
+    for (int r = 0; r < GridModel->rowCount(); ++r) {
+      const QModelIndex i = GridModel->index(r, 0);
+      const bool isBold = i.data(Qt::FontRole).value<QFont>().bold();
+      // The name is written 2 pixels into its cell; a few more keep it off the line.
+      w = std::max(w, (isBold ? bold : plain).horizontalAdvance(i.data().toString()) + 5);
+    }
+    // The values keep the larger part of a narrow grid.
+    const int room = XDBGrid1->viewport()->width();
+    if (room > 140) w = std::min(w, std::max(70, room * 3 / 5));
+  }
+  if (XDBGrid1->columnWidth(0) == w) return;
+  FSizingNameColumn = true;
+  XDBGrid1->horizontalHeader()->resizeSection(0, w);
+  FSizingNameColumn = false;
+}
+
+void TForm1::AnnounceGridRows() {
+  // The rows are new objects to an assistive technology: a folded group's rows
+  // disappear, an unfolded group's rows appear. Without this its cache keeps
+  // the rows it saw first.
+  QAccessibleTableModelChangeEvent reset(XDBGrid1, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::updateAccessibility(&reset);
+  QAccessibleEvent reorder(XDBGrid1, QAccessible::ObjectReorder);
+  QAccessible::updateAccessibility(&reorder);
 }

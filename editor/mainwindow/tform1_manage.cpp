@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QTreeWidget>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
@@ -72,7 +73,10 @@ void TForm1::ToolButton13Click() {
   if (EditKind == kiMaps) {
     // A new map: its file is written before it joins the list, so a map that
     // cannot be written never appears.
-    if (!Maps || FLibraryOnly) return;
+    if (!Maps || FLibraryOnly) {
+      SayWhy("Maps belong to a project; this start edits the shared library only.");
+      return;
+    }
     if (TfrmCodeEdit::AskNewName(this, *Maps, "map", name) && CheckTypedName(this, name)) {
       std::unique_ptr<TMap> map = TMap::CreateNew(name, Maps.get(), 10, 10);
       const QString file = map->MapFileName(ProjectDir + "maps/");
@@ -93,7 +97,10 @@ void TForm1::ToolButton13Click() {
     }
   } else if (EditorMode == 2 || EditKind == kiNPCs) {
     TListedList *list = ListOfKind(EditKind);
-    if (!list) return;
+    if (!list) {
+      SayWhy("There is no list to add a " + KindWord() + " to.");
+      return;
+    }
     std::unique_ptr<TLoadSaveItem> item = list->NewItem();
     auto *element = static_cast<TListedItem *>(item.get());
     if (TfrmCodeEdit::AskNewName(this, *list, element->TypeName, name) && CheckTypedName(this, name)) {
@@ -105,15 +112,43 @@ void TForm1::ToolButton13Click() {
       name.clear();  // the new element is discarded
     }
   } else {
+    SayWhy("A new " + KindWord() + " is made in Lib mode (F5).");
     return;
   }
   SelectNodeByText(ToDisplay(name));
   RefreshMapList();
 }
 
+TListedItem *TForm1::ManagedElement(const QString &verb) {
+  // Maps are renamed and removed as shown: the browser may have lost its
+  // selection (a cancelled "New") while the map is still on the canvas.
+  if (EditKind == kiMaps && EditorMode == 0) {
+    if (EditableMap()) return FMap;
+    SayWhy("No map is shown: choose one to " + verb + ".");
+    return nullptr;
+  }
+  if (EditorMode != 2 && EditKind != kiNPCs) {
+    SayWhy("A " + KindWord() + " is " + (verb == "rename" ? "renamed" : "removed") + " in Lib mode (F5).");
+    return nullptr;
+  }
+  TListedItem *element = SelectedElement();
+  if (!element) {
+    SayWhy("Select the " + KindWord() + " to " + verb + " in the browser first.");
+    return nullptr;
+  }
+  if (element->Shared) {
+    SayWhy(ToDisplay(element->Name) + " belongs to the game's shared library: it cannot be " +
+           (verb == "rename" ? "renamed" : "removed") + " here.");
+    return nullptr;
+  }
+  return element;
+}
+
 void TForm1::ToolButton15Click() {
   TListedList *list = ListOfKind(EditKind);
-  TListedItem *element = SelectedElement();
+  // In Lib mode the maps list shows the maps too: they are renamed with their files.
+  TListedItem *element = EditKind == kiMaps && EditorMode == 2 ? SelectedElement() : ManagedElement("rename");
+  if (EditKind == kiMaps && EditorMode == 2 && !element) SayWhy("Select the map to rename in the browser first.");
   if (!element) return;
   BeginCanvasUpdate();
   struct End {
@@ -122,7 +157,7 @@ void TForm1::ToolButton15Click() {
   } end{this};
   // Only a rename made is a change: the step marks it.
   std::string name = element->Name;
-  if (EditKind == kiMaps && EditorMode == 0) {
+  if (EditKind == kiMaps) {
     auto *map = static_cast<TMap *>(element);
     if (!TfrmCodeEdit::AskNewName(this, *Maps, element->TypeName.empty() ? "map" : element->TypeName, name) ||
         !CheckTypedName(this, name))
@@ -147,14 +182,12 @@ void TForm1::ToolButton15Click() {
         }
     Maps->SortByName();
     RecordEdit(new TRenameMapCommand(*this, map, old, from, to, std::move(followers)));
+    KeepRenamedNode(name);
     ComboBox1Change();
     SelectNodeByText(ToDisplay(name));
     RefreshMapList();
     return;
   }
-  if (EditorMode != 2 && EditKind != kiNPCs) return;
-  // Shared elements belong to the game's library: neither renamed nor removed here.
-  if (element->Shared) return;
   if (!TfrmCodeEdit::AskNewName(this, *list, element->TypeName, name) || !CheckTypedName(this, name)) return;
   const std::string old = element->Name;
   list->Rename(list->IndexOf(element), name);
@@ -177,12 +210,28 @@ void TForm1::ToolButton15Click() {
       for (int i = 0; i < PlacedNPCs->Count(); ++i) follow(nullptr, PlacedNPCs->NPC(i));
   }
   RecordEdit(new TRenameElementCommand(*this, list, element, old, param ? param : "", std::move(followers)));
+  KeepRenamedNode(name);
   ComboBox1Change();
+}
+
+void TForm1::KeepRenamedNode(const std::string &name) {
+  // The kind change remembers the selected node's text: the new name, so the
+  // rebuilt browser selects the renamed element again.
+  if (QTreeWidgetItem *node = TreeView1->currentItem()) {
+    const QSignalBlocker block(TreeView1);
+    node->setText(0, ToDisplay(name));
+  }
+  if (EditKind >= 0 && EditKind < int(FLastNames.size())) FLastNames[size_t(EditKind)] = name;
 }
 
 void TForm1::ToolButton14Click() {
   DialogService &dialogs = DialogService::instance();
-  TListedItem *element = SelectedElement();
+  if (EditKind == kiMaps && EditorMode == 2) {
+    SayWhy("Maps are removed in Edit mode (F5), where their files are.");
+    return;
+  }
+  TListedItem *element = ManagedElement("remove");
+  if (!element) return;
   if (EditKind == kiMaps && EditorMode == 0) {
     auto *map = static_cast<TMap *>(element);
     if (!map || !Maps || Maps->IndexOf(map) < 0) return;
@@ -210,8 +259,7 @@ void TForm1::ToolButton14Click() {
     if (!FMap) ShowMap(nullptr);
   } else if (EditorMode == 2 || EditKind == kiNPCs) {
     TListedList *list = ListOfKind(EditKind);
-    if (!element || !list || element->Shared) return;
-    if (EditKind == kiMaps) return;  // maps are removed in Edit mode, where their files are
+    if (!list) return;
     if (dialogs.MessageBox(this, DialogService::Warning,
                            "Are you sure, that you want to remove " + ToDisplay(element->TypeName) + " " +
                                ToDisplay(element->Name) + " from database and all maps?" + UndoNotice,

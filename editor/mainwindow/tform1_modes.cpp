@@ -2,6 +2,7 @@
 // mode), the views, the zoom, the wheel and keys, and the commands that open
 // other windows.
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -68,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const TParList *list) 
 void TForm1::ComboBox1Change() {
   // 1. The kind being left remembers its selection.
   if (QTreeWidgetItem *node = TreeView1->currentItem())
-    if (EditKind >= 0 && EditKind < int(FLastNames.size())) FLastNames[size_t(EditKind)] = node->text(0).toStdString();
+    if (EditKind >= 0 && EditKind < int(FLastNames.size())) FLastNames[size_t(EditKind)] = FromDisplay(node->text(0));
   // 2.
   EditKind = ComboBox1->currentIndex();
   // 3. Definitions and NPCs are dragged onto the map in Edit mode.
@@ -90,6 +93,15 @@ void TForm1::ComboBox1Change() {
   // 6.
   const bool manage = EditorMode == 2 || EditKind == kiMaps || EditKind == kiNPCs;
   for (QToolButton *b : {ToolButton13, ToolButton14, ToolButton15}) b->setEnabled(manage);
+  // The buttons say what they act on, to the eye (tool tip) and to screen readers.
+  const QString what = KindWord();
+  const std::pair<QToolButton *, QString> commands[] = {
+      {ToolButton13, "New " + what}, {ToolButton14, "Remove " + what}, {ToolButton15, "Rename " + what}};
+  for (const auto &[button, caption] : commands) {
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+  }
   // 7. NPC definitions (Lib mode) have their pictures too; placed NPCs have none.
   Image2->setVisible(EditKind >= 0 && (EditKind <= kiMonsters || (EditKind == kiNPCs && EditorMode == 2)));
   // 8. In Lib mode the canvas shows the element's pattern.
@@ -105,6 +117,24 @@ void TForm1::ComboBox1Change() {
   if (QAbstractButton *b = FKindButtons->button(EditKind)) b->setChecked(true);
   UpdateStatusFields();
   UpdateNoMapNotice();
+}
+
+QString TForm1::KindWord() const {
+  switch (EditKind) {
+    case kiMaps: return "map";
+    case kiWalls: return "wall";
+    case kiFloors: return "floor";
+    case kiCeilings: return "ceiling";
+    case kiObjects: return "object";
+    case kiItems: return "item definition";
+    case kiMonsters: return "monster definition";
+    case kiNPCs: return EditorMode == 2 ? "NPC definition" : "NPC";
+    default: return "element";
+  }
+}
+
+void TForm1::SayWhy(const QString &why) {
+  if (StatusBar1) StatusBar1->showMessage(why, 15000);
 }
 
 void TForm1::SelectKind(int kind) {
@@ -224,9 +254,20 @@ void TForm1::Bothmode1Click() { TabSet1->setCurrentIndex(2); }
 // ---------------------------------------------------------------- zoom
 
 void TForm1::SpinEdit1Change(int value) {
+  const bool keepCursor = FZoomKeepsCursor;
+  FZoomKeepsCursor = false;
+  const int oldZoom = MapZoom;
   MapZoom = uint8_t(std::clamp(value, 1, 6));
   ApplyZoomToLibraries();
-  if (FMap) ShowMap(FMap);
+  // In Lib mode the canvas shows the element's pattern, which no zoom changes:
+  // showing the map again would take the element out of the grid.
+  if (EditorMode == 2) {
+    RedrawCanvas();
+  } else if (FMap) {
+    const TZoomAnchor anchor = ZoomAnchorNow(keepCursor, oldZoom);
+    ShowMap(FMap);
+    KeepZoomAnchor(anchor);
+  }
   FZoomActions[size_t(MapZoom - 1)]->setChecked(true);
   UpdateStatusFields();
 }
@@ -237,8 +278,29 @@ void TForm1::StepZoom(int delta) {
 }
 
 void TForm1::FormKeyPress(QChar key) {
+  // Typed zoom steps keep the cursor cell where it is on screen.
+  FZoomKeepsCursor = true;
   if (key == QLatin1Char('+')) StepZoom(1);
   else if (key == QLatin1Char('-')) StepZoom(-1);
+  FZoomKeepsCursor = false;
+}
+
+bool TForm1::TypedZoomKey(QObject *watched, QKeyEvent *e) {
+  const QString text = e->text();
+  if (text != "+" && text != "-") return false;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  // A key travels up from the focus widget: it is looked at once, where it starts.
+  QWidget *focus = QApplication::focusWidget();
+  if (focus ? watched != focus : watched != this) return false;
+  if (focus && focus->window() != this) return false;
+  // Text fields and an open cell editor take every character.
+  if (focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
+                qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus)))
+    return false;
+  if (focus && focus != XDBGrid1 && XDBGrid1->isAncestorOf(focus)) return false;
+  if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable()) return false;
+  Guard([&] { FormKeyPress(text.at(0)); });
+  return true;
 }
 
 void TForm1::keyPressEvent(QKeyEvent *e) {
@@ -425,7 +487,7 @@ void TForm1::BuildPaletteImages() {
 void TForm1::UpdateStatusFields() {
   if (!FStatusMap) return;
   const bool realMap = FMap && FMap != FEmptyMap.get();
-  FStatusMap->setText(realMap ? QString::fromStdString(FMap->Name) : QString("no map"));
+  FStatusMap->setText(realMap ? ToDisplay(FMap->Name) : QString("no map"));
   if (realMap)
     FStatusCell->setText(QString("cell %1,%2 side %3").arg(FMap->CursorX).arg(FMap->CursorY).arg(FMap->CursorSide));
   else
@@ -489,6 +551,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
       break;
     case QEvent::KeyPress: {
       auto *ke = static_cast<QKeyEvent *>(event);
+      if (FReady && TypedZoomKey(watched, ke)) return true;
       if (watched == ListBox2 && ke->key() == Qt::Key_Delete) {
         Guard([&] { ListBox2KeyDown(ke->key()); });
         return true;

@@ -3,6 +3,8 @@
 // the previous layout. Values of panels that later code fills are carried in
 // fields until then, so they come back unchanged.
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 
@@ -15,6 +17,19 @@ static const QString kSection = QStringLiteral("zq7editor");
 void TForm1::ReadLayout() {
   RegistryStore reg;
   // Each default is the window's current (design) value.
+  // A first start (no layout stored yet) on a screen the designed size leaves
+  // mostly empty (both ways) takes about 80% of it, centred, with a properties panel wide
+  // enough for the names the grid shows.
+  if (!reg.ValueExists(kSection, "width") && !reg.ValueExists(kSection, "height")) {
+    if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+      const QRect first = FirstStartGeometry(s->availableGeometry(), geometry());
+      if (first != geometry()) {
+        resize(first.size());
+        move(first.topLeft());
+        FPropertiesWidth = std::max(FPropertiesWidth, StartPropertiesWidth());
+      }
+    }
+  }
   const int w = reg.ReadInteger(kSection, "width", width());
   const int h = reg.ReadInteger(kSection, "height", height());
   const int t = reg.ReadInteger(kSection, "top", y());
@@ -23,6 +38,7 @@ void TForm1::ReadLayout() {
   move(l, t);
   FPaleteWidth = reg.ReadInteger(kSection, "paleteWidth", FPaleteWidth);
   FPropertiesWidth = reg.ReadInteger(kSection, "propertiesWidth", FPropertiesWidth);
+  FNameColumnWidth = std::max(0, reg.ReadInteger(kSection, "nameColumnWidth", 0));
   FPropertiesHeight = reg.ReadInteger(kSection, "propertiesHeight", FPropertiesHeight);
   FCodeEditHeight = reg.ReadInteger(kSection, "codeEdit", FCodeEditHeight);
   // Selected at start-up, once the window is set up; the "Both" page then uses
@@ -34,6 +50,17 @@ void TForm1::ReadLayout() {
   // handler sets MapZoom.
   SpinEdit1->setValue(reg.ReadInteger(kSection, "zoom", SpinEdit1->value()));
   MapZoom = uint8_t(SpinEdit1->value());
+  // The spin edit says nothing when the stored zoom is its own value: the menu is ticked here.
+  FZoomActions[size_t(MapZoom - 1)]->setChecked(true);
+}
+
+QRect TForm1::FirstStartGeometry(const QRect &available, const QRect &designed) {
+  const QSize share(available.width() * 4 / 5, available.height() * 4 / 5);
+  // A screen the design already fills in one direction keeps the design.
+  if (share.width() <= designed.width() || share.height() <= designed.height()) return designed;
+  const QSize size = share.boundedTo(available.size());
+  return QRect(available.x() + (available.width() - size.width()) / 2,
+               available.y() + (available.height() - size.height()) / 2, size.width(), size.height());
 }
 
 void TForm1::WriteLayout() {
@@ -49,4 +76,5 @@ void TForm1::WriteLayout() {
   reg.WriteInteger(kSection, "viewMode", FViewModeApplied ? TabSet1->currentIndex() : FViewMode);
   reg.WriteBool(kSection, "floors", Paintfloors1->isChecked());
   reg.WriteInteger(kSection, "zoom", MapZoom);
+  if (FNameColumnWidth > 0) reg.WriteInteger(kSection, "nameColumnWidth", FNameColumnWidth);
 }

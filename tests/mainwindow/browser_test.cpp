@@ -1,6 +1,7 @@
 // The element browser, the map chooser and the element list on the sample project.
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
 
 #include "editorfixture.h"
@@ -264,4 +266,86 @@ TEST_F(Browser, SampleMonstersAndNPCsFormTreesWithTheirPictures) {
       EXPECT_GT(drawn, 20) << "no picture between the mark and the name";
     }
   }
+}
+TEST_F(Browser, ANameOutsideAsciiKeepsItsSelectionThroughRebuilds) {
+  StartOnSample();
+  Form1->LibEditmode1->trigger();
+  Form1->SelectKind(kiWalls);
+  dialogs->ExpectInput(true, QString::fromUtf8("H\xC3\xB6hle"), "Name : ");
+  Form1->ToolButton13->click();
+  ASSERT_TRUE(dialogs->Pending().empty());
+  // Stored in the game's code page: one byte for the o with umlaut.
+  ASSERT_GE(Walls->IndexOfName("H\xF6hle"), 0);
+  const QString name = QString::fromUtf8("H\xC3\xB6hle");
+  ASSERT_EQ(Form1->TreeView1->currentItem()->text(0), name);
+  const struct {
+    const char *what;
+    std::function<void()> rebuild;
+  } cases[] = {
+      {"kind switch", [] { Form1->SelectKind(kiFloors); Form1->SelectKind(kiWalls); }},
+      {"mode toggle", [] { Form1->LibEditmode1->trigger(); Form1->LibEditmode1->trigger(); }},
+      {"configuration", [] { Form1->ApplyConfiguration(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.rebuild();
+    ASSERT_NE(Form1->TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(Form1->TreeView1->currentItem()->text(0), name);
+    EXPECT_EQ(Form1->FCurrent, Walls->Item(Walls->IndexOfName("H\xF6hle")));
+  }
+}
+
+TEST_F(Browser, UnfoldedGroupsSelectionAndFilterOutliveRebuilds) {
+  StartOnSample();
+  Form1->SelectKind(kiWalls);
+  QTreeWidgetItem *stone = Find(Form1->TreeView1, "stone");
+  ASSERT_NE(stone, nullptr);
+  stone->setExpanded(true);
+  Form1->SelectNodeByText("Wooden door");
+  Form1->EditFilter->setText("door");
+  const struct {
+    const char *what;
+    std::function<void()> rebuild;
+  } cases[] = {
+      {"kind switch", [] { Form1->SelectKind(kiObjects); Form1->SelectKind(kiWalls); }},
+      {"mode toggle", [] { Form1->LibEditmode1->trigger(); Form1->LibEditmode1->trigger(); }},
+      {"configuration", [] { Form1->ApplyConfiguration(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.rebuild();
+    QTreeWidgetItem *group = Find(Form1->TreeView1, "stone");
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExpanded());
+    ASSERT_NE(Form1->TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(Form1->TreeView1->currentItem()->text(0), "Wooden door");
+    EXPECT_EQ(Form1->EditFilter->text(), "door");
+  }
+  // The filter belongs to its kind: another kind shows all of its own.
+  Form1->SelectKind(kiObjects);
+  EXPECT_TRUE(Form1->EditFilter->text().isEmpty());
+  EXPECT_EQ(TopLevel(Form1->TreeView1, true), TopLevel(Form1->TreeView1));
+  Form1->SelectKind(kiWalls);
+  EXPECT_EQ(Form1->EditFilter->text(), "door");
+  // Folded again, it stays folded.
+  Form1->EditFilter->clear();
+  Find(Form1->TreeView1, "stone")->setExpanded(false);
+  Form1->SelectNodeByText("__ Clear __");
+  Form1->SelectKind(kiFloors);
+  Form1->SelectKind(kiWalls);
+  EXPECT_FALSE(Find(Form1->TreeView1, "stone")->isExpanded());
+}
+
+TEST_F(Browser, ARenamedElementStaysSelected) {
+  StartOnSample();
+  Form1->LibEditmode1->trigger();
+  Form1->SelectKind(kiWalls);
+  dialogs->ExpectInput(true, "Cave wall", "Name : ");
+  Form1->ToolButton13->click();
+  dialogs->ExpectInput(true, "Cave wall 2", "Name : ");
+  Form1->ToolButton15->click();
+  ASSERT_TRUE(dialogs->Pending().empty());
+  ASSERT_NE(Form1->TreeView1->currentItem(), nullptr);
+  EXPECT_EQ(Form1->TreeView1->currentItem()->text(0), "Cave wall 2");
+  EXPECT_EQ(Form1->FCurrent, Walls->Item(Walls->IndexOfName("Cave wall 2")));
 }

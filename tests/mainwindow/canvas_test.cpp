@@ -555,3 +555,103 @@ TEST_F(CanvasOnSample, ExportIsAProjectCommand) {
   EXPECT_TRUE(Form1->Project1->actions().contains(Form1->ExportPng1));
   EXPECT_FALSE(Form1->Tools1->actions().contains(Form1->ExportPng1));
 }
+
+TEST_F(CanvasOnSample, AMonsterJustDroppedIsSizedByARightDragFromItsCell) {
+  Kind(kiMonsters);
+  Form1->SelectNodeByIndex(0);
+  Form1->ListBox2DragDrop(Form1->TreeView1, Form1->Image1, At(2, 2));
+  ASSERT_EQ(Room->Monsters->Count(), 1);
+  TMonster *m = Room->Monsters->Monster(0);
+  // The browser takes the focus back after a drop from it, and its selection
+  // operation shows the definition again.
+  Form1->SelectElement(MonsterDefs->Item(0));
+  ASSERT_NE(Form1->FCurrent, m);
+  Form1->Image1MouseDown(Qt::RightButton, At(2, 2));
+  EXPECT_EQ(Form1->FCurrent, m);  // the grid shows the monster being sized
+  Form1->Image1MouseMove(Qt::RightButton, At(4, 3));
+  Form1->Image1MouseUp();
+  EXPECT_EQ(m->Area, (TArea{2, 2, 4, 3}));
+  EXPECT_EQ(m->Params->GetValue("sizeX"), "2");
+  ASSERT_NE(Form1->ListBox2->currentItem(), nullptr);
+  EXPECT_EQ(Form1->ListBox2->currentItem()->data(Qt::UserRole).value<void *>(), static_cast<void *>(m));
+  // Of two monsters on the press cell, the one placed last is sized.
+  Form1->SelectNodeByIndex(0);
+  Form1->ListBox2DragDrop(Form1->TreeView1, Form1->Image1, At(3, 3));
+  TMonster *second = Room->Monsters->Monster(1);
+  Form1->SelectElement(MonsterDefs->Item(0));
+  Form1->Image1MouseDown(Qt::RightButton, At(3, 3));
+  Form1->Image1MouseMove(Qt::RightButton, At(5, 5));
+  Form1->Image1MouseUp();
+  EXPECT_EQ(second->Area, (TArea{3, 3, 5, 5}));
+  EXPECT_EQ(m->Area, (TArea{2, 2, 4, 3}));
+}
+
+// A 40 x 40 map at zoom 6: far larger than the view.
+class ViewFollows : public CanvasOnSample {
+protected:
+  void SetUp() override {
+    CanvasOnSample::SetUp();
+    Big = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Big", Maps.get(), 40, 40)));
+    Form1->RefreshMapList();
+    Form1->SpinEdit1->setValue(6);
+    Form1->SelectKind(kiFloors);
+  }
+  // The cursor cell in view coordinates.
+  QRect CursorInView() const {
+    const int c = 13 * MapZoom;
+    const QPoint corner = Form1->Image1->mapTo(Form1->ScrollBox2->viewport(),
+                                               QPoint(Big->CursorX * c, (Big->SizeY - 1 - Big->CursorY) * c));
+    return QRect(corner, QSize(c, c));
+  }
+  bool CursorVisible() const { return Form1->ScrollBox2->viewport()->rect().contains(CursorInView()); }
+  TMap *Big = nullptr;
+};
+
+TEST_F(ViewFollows, AMapOpensScrolledToItsCursor) {
+  Form1->ShowMap(Big);
+  ASSERT_EQ(std::tie(Big->CursorX, Big->CursorY), std::make_tuple(0, 0));
+  EXPECT_TRUE(CursorVisible()) << CursorInView().y();
+  // A map shown again keeps its own scroll position when the cursor is in sight.
+  Form1->ShowMap(Room);
+  Form1->ShowMap(Big);
+  EXPECT_TRUE(CursorVisible());
+}
+
+TEST_F(ViewFollows, ArrowKeysKeepTheCursorInSight) {
+  Form1->ShowMap(Big);
+  Form1->SelectNodeByIndex(0);
+  for (int i = 0; i < 39; ++i) {
+    Key(Form1->TreeView1, Qt::Key_Up);
+    ASSERT_TRUE(CursorVisible()) << "row " << Big->CursorY;
+  }
+  for (int i = 0; i < 39; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::sendEvent(Form1->TreeView1, &press);
+    ASSERT_TRUE(CursorVisible()) << "column " << Big->CursorX;
+  }
+  EXPECT_EQ(std::tie(Big->CursorX, Big->CursorY), std::make_tuple(39, 39));
+}
+
+TEST_F(ViewFollows, ZoomKeepsTheCursorCellOrTheViewCentreInPlace) {
+  Form1->ShowMap(Big);
+  Form1->SelectNodeByIndex(0);
+  for (int i = 0; i < 20; ++i) Key(Form1->TreeView1, Qt::Key_Up);
+  for (int i = 0; i < 15; ++i) Key(Form1->TreeView1, Qt::Key_Right);
+  // A typed step keeps the cursor cell's centre where it was.
+  const QPoint before = CursorInView().center();
+  Form1->FormKeyPress('-');
+  ASSERT_EQ(MapZoom, 5);
+  EXPECT_LE((CursorInView().center() - before).manhattanLength(), 2);
+  // The menu keeps the map point at the view's centre.
+  const QPoint centre = Form1->ScrollBox2->viewport()->rect().center();
+  auto mapPointAtCentre = [&] {
+    const QPointF onCanvas = QPointF(Form1->Image1->mapFrom(Form1->ScrollBox2->viewport(), centre));
+    return onCanvas / (13.0 * MapZoom);
+  };
+  const QPointF point = mapPointAtCentre();
+  Form1->Decrease1->trigger();
+  ASSERT_EQ(MapZoom, 4);
+  const QPointF after = mapPointAtCentre();
+  EXPECT_NEAR(after.x(), point.x(), 0.05);
+  EXPECT_NEAR(after.y(), point.y(), 0.05);
+}

@@ -2,10 +2,13 @@
 // groups, read-only rules, checks, Add/Rename/Remove and the values that act on
 // the rest of the window.
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
@@ -16,6 +19,7 @@
 #include "editorfixture.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
+#include "platform/registrystore.h"
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
@@ -576,3 +580,28 @@ TEST_F(Grid, KeyWordsOpenTheNpcsKeyWordList) {
   Form1->SelectNodeByText("Tarn wraith");
   EXPECT_TRUE(Form1->BitBtn1->isHidden());
 }
+
+TEST_F(Grid, TheNameColumnFitsItsLongestNameOrKeepsTheDesignersWidth) {
+  StartGrid();
+  // A grid wide enough that the names may take what they need.
+  Form1->resize(1600, 1000);
+  Form1->Splitter1->setSizes({700, 700});
+  ShowMapAt("");
+  Form1->XDBGrid1CellClick(RowOf("+Atmosphere"));
+  // A long name: it is read whole, not cut at a hundred pixels.
+  map->Params->SetValue("aVeryLongParameterNameIndeed", "1");
+  ShowOther();
+  ShowMapAt("");
+  const QFontMetrics fm(Form1->XDBGrid1->font());
+  EXPECT_GE(Form1->XDBGrid1->columnWidth(0), fm.horizontalAdvance("aVeryLongParameterNameIndeed"));
+  // The designer's width wins over the fitted one, and is remembered.
+  Form1->XDBGrid1->horizontalHeader()->resizeSection(0, 90);
+  ShowOther();
+  ShowMapAt("");
+  EXPECT_EQ(Form1->XDBGrid1->columnWidth(0), 90);
+  Form1->XDBGrid1->horizontalHeader()->resizeSection(0, 40);
+  EXPECT_EQ(Form1->XDBGrid1->columnWidth(0), 70);  // never under 70
+  Form1->WriteLayout();
+  EXPECT_EQ(RegistryStore().ReadInteger("zq7editor", "nameColumnWidth", 0), 70);
+}
+

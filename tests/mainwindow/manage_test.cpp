@@ -1,8 +1,11 @@
 // New, rename and remove of maps and elements from the buttons over the browser.
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QToolButton>
+#include <functional>
 #include <QTreeWidget>
 
 #include "editorfixture.h"
@@ -188,4 +191,64 @@ TEST_F(Manage, AMapWhoseFileEndsInCapitalsIsRenamedAndRemovedUnderItsOwnFile) {
   Form1->ToolButton14->click();
   EXPECT_FALSE(QFileInfo::exists(MapsDir() + "Quiet.map"));
   EXPECT_EQ(Maps->IndexOfName("Quiet"), -1);
+}
+
+TEST_F(Manage, AfterACancelledNewRenameAndRemoveActOnTheShownMap) {
+  StartOnSample();
+  Form1->SelectKind(0);
+  Form1->SelectNodeByText("Tarn");
+  ASSERT_EQ(Form1->FMap->Name, "Tarn");
+  dialogs->ExpectInput(false, QString(), "Name : ");
+  Form1->ToolButton13->click();
+  ASSERT_TRUE(dialogs->Pending().empty());
+  EXPECT_EQ(Form1->FMap->Name, "Tarn");
+  dialogs->ExpectInput(true, "Tarn2", "Name : ");
+  Form1->ToolButton15->click();
+  EXPECT_TRUE(dialogs->Pending().empty());
+  EXPECT_TRUE(QFileInfo(MapsDir() + "Tarn2.map").isFile());
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "Tarn.map"));
+  EXPECT_EQ(Form1->FMap->Name, "Tarn2");
+  // The renamed map stays selected and shown.
+  ASSERT_NE(Form1->TreeView1->currentItem(), nullptr);
+  EXPECT_EQ(Form1->TreeView1->currentItem()->text(0), "Tarn2");
+  dialogs->ExpectInput(false, QString(), "Name : ");
+  Form1->ToolButton13->click();
+  dialogs->ExpectMessage(DialogService::Yes, "remove map Tarn2 from dik (no copy)?");
+  Form1->ToolButton14->click();
+  EXPECT_TRUE(dialogs->Pending().empty());
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "Tarn2.map"));
+  EXPECT_EQ(Maps->IndexOfName("Tarn2"), -1);
+}
+
+TEST_F(Manage, ACommandThatCannotActSaysWhy) {
+  StartOnSample();
+  const struct {
+    const char *what;
+    std::function<void()> setUp;
+    QToolButton *TForm1::*button;
+    const char *says;
+  } cases[] = {
+      {"rename with nothing selected", [] { Form1->TreeView1->setCurrentItem(nullptr); }, &TForm1::ToolButton15, "Select the wall"},
+      {"remove with nothing selected", [] { Form1->TreeView1->setCurrentItem(nullptr); }, &TForm1::ToolButton14, "Select the wall"},
+      {"rename of a shared wall", [] { Form1->SelectNodeByText("Wooden door"); }, &TForm1::ToolButton15, "shared library"},
+      {"remove of a shared wall", [] { Form1->SelectNodeByText("Wooden door"); }, &TForm1::ToolButton14, "shared library"},
+  };
+  Form1->LibEditmode1->trigger();
+  Form1->SelectKind(kiWalls);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Form1->StatusBar1->clearMessage();
+    c.setUp();
+    const int walls = Walls->Count();
+    (Form1->*c.button)->click();
+    EXPECT_TRUE(dialogs->Pending().empty());
+    EXPECT_EQ(Walls->Count(), walls);
+    EXPECT_TRUE(Form1->StatusBar1->currentMessage().contains(c.says)) << Form1->StatusBar1->currentMessage().toStdString();
+  }
+  // Maps are not removed in Lib mode: it says so instead of doing nothing.
+  Form1->SelectKind(kiMaps);
+  Form1->StatusBar1->clearMessage();
+  Form1->ToolButton14->click();
+  EXPECT_TRUE(Form1->StatusBar1->currentMessage().contains("Edit mode"));
+  EXPECT_EQ(Maps->Count(), 3);
 }

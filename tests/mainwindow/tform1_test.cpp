@@ -22,10 +22,17 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QWheelEvent>
 
 #include "editorfixture.h"
 #include "mainwindow/tmapcanvas.h"
+#include "mainwindow/tpropertiesgrid.h"
+#include "platform/registrystore.h"
+#include "world/elementkinds.h"
 #include "script/codeeditsource.h"
 #include "script/tform3.h"
 #include "script/tfrmcodeedit.h"
@@ -500,5 +507,118 @@ TEST_F(EditorOnSample, EveryCommandHasANameForScreenReaders) {
     if (b->objectName().isEmpty() || b->isHidden()) continue;
     EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
     EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+  }
+}
+
+TEST_F(EditorOnSample, BrowserAndGridButtonsNameWhatTheyActOn) {
+  StartOnSample();
+  const struct {
+    int kind;
+    bool lib;
+    const char *what;
+  } cases[] = {{kiMaps, false, "map"},
+               {kiWalls, true, "wall"},
+               {kiFloors, true, "floor"},
+               {kiCeilings, true, "ceiling"},
+               {kiObjects, true, "object"},
+               {kiItems, true, "item definition"},
+               {kiMonsters, true, "monster definition"},
+               {kiNPCs, true, "NPC definition"},
+               {kiNPCs, false, "NPC"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (Form1->LibEditmode1->isChecked() != c.lib) Form1->LibEditmode1->trigger();
+    Form1->SelectKind(c.kind);
+    EXPECT_EQ(Form1->ToolButton13->accessibleName(), QString("New %1").arg(c.what));
+    EXPECT_EQ(Form1->ToolButton14->accessibleName(), QString("Remove %1").arg(c.what));
+    EXPECT_EQ(Form1->ToolButton15->accessibleName(), QString("Rename %1").arg(c.what));
+    EXPECT_EQ(Form1->ToolButton15->toolTip(), Form1->ToolButton15->accessibleName());
+  }
+  EXPECT_EQ(Form1->ToolButton1->accessibleName(), "Add property");
+  EXPECT_EQ(Form1->ToolButton2->accessibleName(), "Remove property");
+  EXPECT_EQ(Form1->ToolButton4->accessibleName(), "Rename property");
+  Form1->TabControl1Change(1);
+  EXPECT_EQ(Form1->ToolButton1->accessibleName(), "Add event");
+}
+
+TEST_F(EditorOnSample, ZoomInLibModeKeepsTheElementAndRedrawsItsPattern) {
+  StartOnSample();
+  Form1->LibEditmode1->trigger();
+  Form1->SelectKind(kiWalls);
+  Form1->SelectNodeByText("Wooden door");
+  TListedItem *door = Walls->Item(Walls->IndexOfName("Wooden door"));
+  ASSERT_EQ(Form1->FCurrent, door);
+  const QSize pattern = Form1->Image1->size();
+  for (QAction *a : {Form1->Increase1, Form1->FZoomActions[0], Form1->Decrease1}) {
+    a->trigger();
+    EXPECT_EQ(Form1->FCurrent, door);
+    EXPECT_EQ(Form1->FEdited, door);
+    EXPECT_EQ(frmCodeEdit->CurrentElement, door);
+    EXPECT_EQ(Form1->TreeView1->currentItem()->text(0), "Wooden door");
+    EXPECT_EQ(Form1->Image1->size(), pattern);
+  }
+  // Back in Edit mode the map takes the zoom.
+  Form1->LibEditmode1->trigger();
+  EXPECT_EQ(Form1->Image1->width(), Form1->FMap->SizeX * 13 * MapZoom);
+}
+
+TEST_F(EditorOnSample, PlusAndMinusZoomUnlessTheFocusTakesText) {
+  StartOnSample();
+  Form1->activateWindow();
+  QApplication::setActiveWindow(Form1);
+  auto type = [](QWidget *w, const QString &text) {
+    w->setFocus(Qt::OtherFocusReason);
+    QKeyEvent press(QEvent::KeyPress, text == "+" ? Qt::Key_Plus : Qt::Key_Minus, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &press);
+  };
+  const struct {
+    const char *where;
+    QWidget *widget;
+    bool zooms;
+  } cases[] = {{"browser", Form1->TreeView1, true},
+               {"grid", Form1->XDBGrid1, true},
+               {"map chooser", Form1->ComboBox2, true},
+               {"filter", Form1->EditFilter, false},
+               {"zoom box", Form1->SpinEdit1, false},
+               {"code editor", frmCodeEdit->MemoEx1, false}};
+  if (Form1->TabSet1->currentIndex() != 2) Form1->Bothmode1Click();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.where);
+    Form1->SpinEdit1->setValue(3);
+    const std::string code = frmCodeEdit->MemoEx1->toPlainText().toStdString();
+    type(c.widget, "+");
+    ASSERT_EQ(QApplication::focusWidget() != nullptr, true);
+    EXPECT_EQ(MapZoom, c.zooms ? 4 : 3);
+    type(c.widget, "-");
+    type(c.widget, "-");
+    EXPECT_EQ(MapZoom, c.zooms ? 2 : 3);
+  }
+  // An open cell editor takes the characters too.
+  Form1->SpinEdit1->setValue(3);
+  Form1->XDBGrid1->setFocus();
+  int row = 0;
+  while (row < Form1->tblMain.RecordCount() && Form1->tblMain.ShownRow(row).name.rfind('+', 0) == 0) ++row;
+  ASSERT_LT(row, Form1->tblMain.RecordCount());
+  const QModelIndex value = Form1->GridModel->index(row, 1);
+  Form1->XDBGrid1->setCurrentIndex(value);
+  Form1->XDBGrid1->edit(value);
+  QWidget *editor = QApplication::focusWidget();
+  ASSERT_NE(editor, Form1->XDBGrid1);
+  QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, "-");
+  QApplication::sendEvent(editor, &minus);
+  EXPECT_EQ(MapZoom, 3);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(editor, &escape);
+}
+
+TEST(ZoomMenu, TheStoredZoomIsTickedFromTheStart) {
+  for (const char *stored : {"", "3", "5"}) {
+    SCOPED_TRACE(stored);
+    TempRegistry reg;
+    MapZoom = 3;
+    if (*stored) RegistryStore().WriteString("zq7editor", "zoom", stored);
+    TForm1 form;
+    const int zoom = *stored ? QString(stored).toInt() : 3;
+    EXPECT_TRUE(form.FZoomActions[size_t(zoom - 1)]->isChecked());
   }
 }

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QFontMetrics>
+#include <QTableView>
 
 #include "common/testsupport.h"
 #include "defs/startupglobals.h"
@@ -344,4 +346,28 @@ TEST(TfrmExpandedEdit, ReturnsTheMemoTextHoweverItCloses) {
     dlg.reject();
   });
   EXPECT_EQ(dlg.Execute("line"), "line\nmore");
+}
+
+TEST(FirstStart, TheWindowTakesMostOfALargeScreenCentred) {
+  const QRect designed(266, 158, 751, 576);
+  const struct {
+    QRect available;
+    QRect expect;
+  } cases[] = {
+      {QRect(0, 0, 1600, 1000), QRect(160, 100, 1280, 800)},
+      {QRect(0, 30, 1920, 1050), QRect(192, 135, 1536, 840)},
+      {QRect(0, 0, 800, 600), designed},   // the design already fills it
+      {QRect(0, 0, 800, 800), designed},   // filled across
+      {QRect(0, 0, 1024, 600), designed},  // filled from top to bottom
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TForm1::FirstStartGeometry(c.available, designed), c.expect) << c.available.width();
+}
+
+TEST_F(MainWindow, TheFirstStartPanelReadsTheLongestNames) {
+  TForm1 form;
+  const QFontMetrics fm(form.XDBGrid1->font());
+  const int names = std::max(fm.horizontalAdvance("   destroyable"), fm.horizontalAdvance("   1monsterDef"));
+  // Room for the name column and a value as long as a monster definition's name.
+  EXPECT_GE(form.StartPropertiesWidth(), names + fm.horizontalAdvance("1monsterDef"));
 }
