@@ -15,6 +15,7 @@
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "startup/editorwindows.h"
+#include "startup/tfrmlogo.h"
 #include "world/dataset.h"
 #include "world/mappalette.h"
 #include "world/recovery.h"
@@ -42,6 +43,15 @@ TAutosave::~TAutosave() {
 }
 
 bool TAutosave::Open() {
+  // The splash stays on top of everything and would cover the questions.
+  const bool splash = frmLogo && frmLogo->isVisible();
+  if (splash) frmLogo->hide();
+  const bool open = Ask();
+  if (splash && open) frmLogo->show();
+  return open;
+}
+
+bool TAutosave::Ask() {
   DialogService &dialogs = DialogService::instance();
   FRecovery = std::make_unique<TProjectRecovery>(ProjectDir);
   switch (FRecovery->Lock()) {

@@ -62,6 +62,8 @@ public:
   QString LastError() const { return FLastError; }
 
 private:
+  // The questions of Open.
+  bool Ask();
   void Timer1Timer();
   void Collect(int generation);
   TForm1 &F;

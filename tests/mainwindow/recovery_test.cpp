@@ -94,7 +94,9 @@ TEST_F(RecoveryOnSample, AnAutosaveWritesOnlyOutsideTheProject) {
   EXPECT_FALSE(folder.startsWith(Game()));
   EXPECT_EQ(Autosave().Recovery()->Own(), folder);
   // Only the changed map, with the data files.
-  EXPECT_EQ(QDir(folder + "maps").entryList(QDir::Files), QStringList({"Tarn.map", "defined.npcs"}));
+  QStringList maps = QDir(folder + "maps").entryList(QDir::Files);
+  maps.sort();
+  EXPECT_EQ(maps, QStringList({"Tarn.map", "defined.npcs"}));
   EXPECT_EQ(QDir(folder + "def").entryList(QDir::Files).size(), 10);
   // Still unsaved: the close question stays armed.
   EXPECT_TRUE(Form1->FModified);
@@ -122,6 +124,7 @@ TEST_F(RecoveryOnSample, ARestoreGivesBackTheEditedBytesOnTheNextSave) {
   const int floor = EditAndAutosave();
   // What a save would have written, kept elsewhere.
   const QString expected = FState.path() + "/expected/";
+  QDir().mkpath(expected + "def");
   SaveDefs(expected + "def/");
   SaveMaps(expected + "maps/");
   Crash();

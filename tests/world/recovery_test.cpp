@@ -84,7 +84,12 @@ TEST_F(RecoveryTest, AnAutosaveHoldsTheDataFilesAndTheChangedMapsAndLeavesThePro
   EXPECT_TRUE(TProjectRecovery::Damaged(folder).isEmpty());
 }
 
-TEST_F(RecoveryTest, ARenamedElementPutsEveryMapIntoTheAutosave) {
+TEST_F(RecoveryTest, ARenamedElementChangesTheNamesTheMapsCarrySoEveryMapIsKept) {
+  const std::string names = LibraryNamesKey();
+  Floors->Item(0)->Name += "x";
+  EXPECT_NE(LibraryNamesKey(), names);
+  Floors->Item(0)->Name.pop_back();
+  EXPECT_EQ(LibraryNamesKey(), names);
   const QString folder = Autosave(true);
   EXPECT_EQ(QDir(folder + "maps").entryList(QDir::Files).size(), Maps->Count() + 1);
 }
