@@ -39,6 +39,7 @@ static const char *kindName(DialogService::Kind k) {
     case DialogService::OpenFile: return "open file chooser";
     case DialogService::SaveFile: return "save file chooser";
     case DialogService::Directory: return "folder chooser";
+    case DialogService::Choice: return "question";
   }
   return "dialog";
 }
@@ -94,6 +95,32 @@ int DialogService::MessageBox(QWidget *parent, Icon icon, const QString &text, i
     case QMessageBox::No: return No;
     default: return (buttons & Cancel) ? Cancel : ((buttons & No) ? No : Ok);
   }
+}
+
+int DialogService::Choose(QWidget *parent, Icon icon, const QString &text, const QStringList &buttons,
+                          int defaultButton, int escape, const QString &caption) {
+  const QString cap = caption.isEmpty() ? defaultCaption() : caption;
+  if (const Answer *a = next(Choice, Asked{Choice, icon, cap, text}))
+    return a->button >= 0 && a->button < buttons.size() ? a->button : escape;
+  QMessageBox box(parent);
+  box.setWindowTitle(cap);
+  box.setText(text);
+  box.setIcon(icon == Warning ? QMessageBox::Warning
+              : icon == Confirmation ? QMessageBox::Question
+              : icon == Information ? QMessageBox::Information
+                                    : QMessageBox::Critical);
+  std::vector<QPushButton *> pushed;
+  for (const QString &b : buttons) {
+    QPushButton *button = box.addButton(b, QMessageBox::ActionRole);
+    button->setAccessibleName(QString(b).remove('&'));
+    pushed.push_back(button);
+  }
+  if (defaultButton >= 0 && defaultButton < int(pushed.size())) box.setDefaultButton(pushed[size_t(defaultButton)]);
+  if (escape >= 0 && escape < int(pushed.size())) box.setEscapeButton(pushed[size_t(escape)]);
+  box.exec();
+  for (size_t i = 0; i < pushed.size(); ++i)
+    if (box.clickedButton() == pushed[i]) return int(i);
+  return escape;
 }
 
 bool DialogService::InputQuery(QWidget *parent, const QString &caption, const QString &prompt,

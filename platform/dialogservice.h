@@ -15,7 +15,7 @@ class DialogService {
 public:
   enum Icon { Error, Warning, Confirmation, Information, Stop };
   enum Button { NoButton = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
-  enum Kind { Message, Input, Colour, OpenFile, SaveFile, Directory };
+  enum Kind { Message, Input, Colour, OpenFile, SaveFile, Directory, Choice };
 
   struct Asked {
     Kind kind;
@@ -43,6 +43,11 @@ public:
   void ShowError(QWidget *parent, const QString &text, const QString &caption = QString()) {
     MessageBox(parent, Error, text, Ok, caption);
   }
+  // A question answered by one of `buttons` (their texts, "&" marking the
+  // access key): the index of the button pressed; Escape or closing the box
+  // gives `escape`. A scripted answer gives the index as its button.
+  int Choose(QWidget *parent, Icon icon, const QString &text, const QStringList &buttons, int defaultButton,
+             int escape, const QString &caption = QString());
   // InputQuery: true and the new text when accepted.
   bool InputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value);
   bool PickColor(QWidget *parent, QColor &colour);
@@ -58,6 +63,9 @@ public:
   void Expect(const Answer &a) { FScript.push_back(a); }
   void ExpectMessage(int button, const QString &expectText = QString()) {
     Expect(Answer{Message, button, true, {}, {}, expectText});
+  }
+  void ExpectChoice(int index, const QString &expectText = QString()) {
+    Expect(Answer{Choice, index, true, {}, {}, expectText});
   }
   void ExpectInput(bool accepted, const QString &text, const QString &expectPrompt = QString()) {
     Expect(Answer{Input, Ok, accepted, text, {}, expectPrompt});

@@ -48,6 +48,7 @@ class TPropertiesGridModel;
 class TField;
 class TEditCommand;
 class TEditHistory;
+class TAutosave;
 class TGridCommand;
 struct TValueEditor;
 struct TCommandLine;
@@ -474,6 +475,11 @@ public:
   bool SaveProject();
   // Asked before the window closes; false keeps it open.
   bool FormCloseQuery();
+  // The session lock, autosave and recovery (tautosave.cpp); made by the load driver.
+  TAutosave *FAutosave = nullptr;
+  // A second editor on a project another one holds: true, after saying so,
+  // for commands that would write into the project.
+  bool RefuseReadOnly();
 
   // --- undo and redo (tform1_undo.cpp) ---
   // The project's edits; a step is recorded once its edit is made.

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "defs/startupglobals.h"
+#include "mainwindow/tautosave.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tlibcommands.h"
@@ -77,6 +78,7 @@ void TForm1::ToolButton13Click() {
       SayWhy("Maps belong to a project; this start edits the shared library only.");
       return;
     }
+    if (RefuseReadOnly()) return;
     if (TfrmCodeEdit::AskNewName(this, *Maps, "map", name) && CheckTypedName(this, name)) {
       std::unique_ptr<TMap> map = TMap::CreateNew(name, Maps.get(), 10, 10);
       const QString file = map->MapFileName(ProjectDir + "maps/");
@@ -159,6 +161,7 @@ void TForm1::ToolButton15Click() {
   std::string name = element->Name;
   if (EditKind == kiMaps) {
     auto *map = static_cast<TMap *>(element);
+    if (RefuseReadOnly()) return;
     if (!TfrmCodeEdit::AskNewName(this, *Maps, element->TypeName.empty() ? "map" : element->TypeName, name) ||
         !CheckTypedName(this, name))
       return;
@@ -234,7 +237,7 @@ void TForm1::ToolButton14Click() {
   if (!element) return;
   if (EditKind == kiMaps && EditorMode == 0) {
     auto *map = static_cast<TMap *>(element);
-    if (!map || !Maps || Maps->IndexOf(map) < 0) return;
+    if (!map || !Maps || Maps->IndexOf(map) < 0 || RefuseReadOnly()) return;
     if (dialogs.MessageBox(this, DialogService::Warning,
                            "Are you sure, that you want to remove map " + ToDisplay(map->Name) + " from dik (no copy)?" +
                                UndoNotice,
@@ -303,6 +306,7 @@ bool TForm1::SaveProject() {
                             : QStringLiteral("The project is still loading."));
     return false;
   }
+  if (RefuseReadOnly()) return false;
   const bool ok = Guard([this] {
     // 1.
     if (frmLogo) {
@@ -325,6 +329,8 @@ bool TForm1::SaveProject() {
     // What is on disk now is the history's saved state.
     FOutsideEdits = false;
     if (FHistory) FHistory->MarkClean();
+    // The autosave of what is now saved goes.
+    if (FAutosave) FAutosave->Saved();
     // The next keystroke in the code editor is a change again.
     if (frmCodeEdit && frmCodeEdit->MemoEx1) frmCodeEdit->MemoEx1->document()->setModified(false);
     // 6.
@@ -344,13 +350,18 @@ bool TForm1::FormCloseQuery() {
   // A value still being typed counts as a change to save (or is refused, and
   // the window stays).
   if (!FLoadFailed && !CommitGridEdit()) return false;
-  if (!FModified || FLoadFailed) return true;
-  int answer = DialogService::Cancel;
-  if (!Guard([&] {
-        answer = DialogService::instance().MessageBox(this, DialogService::Confirmation, "Save changes?",
-                                                      DialogService::Yes | DialogService::No | DialogService::Cancel);
-      }))
-    return false;
-  if (answer == DialogService::Yes) return SaveProject();
-  return answer == DialogService::No;
+  const bool close = [this] {
+    if (!FModified || FLoadFailed) return true;
+    int answer = DialogService::Cancel;
+    if (!Guard([&] {
+          answer = DialogService::instance().MessageBox(this, DialogService::Confirmation, "Save changes?",
+                                                        DialogService::Yes | DialogService::No | DialogService::Cancel);
+        }))
+      return false;
+    if (answer == DialogService::Yes) return SaveProject();
+    return answer == DialogService::No;
+  }();
+  // A clean end: what was not saved was given up, so its autosave goes.
+  if (close && FAutosave) FAutosave->EndCleanly();
+  return close;
 }

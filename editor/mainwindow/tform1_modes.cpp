@@ -32,6 +32,7 @@
 #include <algorithm>
 
 #include "defs/startupglobals.h"
+#include "mainwindow/tautosave.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/tedithistory.h"
 #include "world/tmapevents.h"
@@ -430,6 +431,7 @@ void TForm1::ApplyConfiguration() {
   FWheelScrollsMap = frmConfig->WheelScrollsMap();
   FWheelDelta = 0;
   if (FHistory) FHistory->SetLimit(frmConfig->UndoMemoryLimit());
+  if (FAutosave) FAutosave->SetInterval(frmConfig->AutosaveMinutes());
   if (frmCodeEdit) {
     frmCodeEdit->AddBrackets = frmConfig->AddBrackets();
     // Interval 0 switches the automatic functions list off: a stopped timer

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "defs/startupglobals.h"
+#include "mainwindow/tautosave.h"
 #include "mainwindow/tform1.h"
 #include "startup/commandline.h"
 #include "startup/editorwindows.h"
@@ -125,14 +126,21 @@ void TForm1::ContinueLoading() {
   }
   // 8. to 14. The data set. A step that fails leaves a half-loaded project,
   // which must never be saved over the files on disk.
-  const bool loaded = Guard([this] {
+  // The session lock and the recovery question come before anything is read;
+  // a restore reads the autosave's files in place of the saved ones.
+  if (!FAutosave) FAutosave = new TAutosave(*this);
+  if (!FAutosave->Open()) {
+    close();
+    return;
+  }
+  const bool loaded = FAutosave->Load([this](const QString &defs, const QString &recoveredMaps) {
     ShowStatus("game data from " + QDir::toNativeSeparators(DataDir));
     if (FLibraryOnly) LoadingShared = false;
-    LoadGameLibrary(DataDir + "def/");
+    LoadGameLibrary(FLibraryOnly ? defs : DataDir + "def/");
     ShowStatus("game data from " + QDir::toNativeSeparators(ProjectDir));
-    if (!FLibraryOnly) LoadProjectDefs(ProjectDir + "def/");
+    if (!FLibraryOnly) LoadProjectDefs(defs);
     ShowStatus("maps " + QDir::toNativeSeparators(ProjectDir));
-    ScanMaps(ProjectDir + "maps/");
+    ScanMaps(ProjectDir + "maps/", recoveredMaps);
   });
   if (!loaded) {
     FLoadFailed = true;
@@ -180,6 +188,7 @@ void TForm1::ContinueLoading() {
   SetCaptionActive(Panel8, false);
   SetCaptionActive(Panel12, false);
   if (frmLogo) frmLogo->hide();
+  FAutosave->Loaded();
   FReady = true;
   Guard([this] { UpdateNoMapNotice(); });
   Guard([this] { ApplyConfiguration(); });

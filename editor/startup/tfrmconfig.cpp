@@ -55,6 +55,18 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
   SpinEdit1->setAccessibleName("Undo history memory");
   SpinEdit1->setToolTip("The most memory the undo history keeps; the oldest steps are dropped first");
   Label8->setBuddy(SpinEdit1);
+  Label9 = new QLabel("&Autosave every ", this);
+  Label9->setObjectName("Label9");
+  SpinEdit2 = new QSpinBox(this);
+  SpinEdit2->setObjectName("SpinEdit2");
+  SpinEdit2->setRange(0, 60);
+  SpinEdit2->setValue(2);
+  SpinEdit2->setSuffix(" minutes");
+  SpinEdit2->setSpecialValueText("off");
+  SpinEdit2->setAccessibleName("Autosave every ... minutes");
+  SpinEdit2->setToolTip("Unsaved changes are kept outside the project at this interval, for recovery after a crash; "
+                        "0 turns autosave off");
+  Label9->setBuddy(SpinEdit2);
   Label2 = boldLabel("Label2", "Code editor");
   CheckBox3 = checkBox("CheckBox3", "Add () after functions w/o parameters", true);
   Label3 = new QLabel("Auto show functions list after ", this);
@@ -115,6 +127,12 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent) {
   undo->addWidget(SpinEdit1);
   undo->addStretch(1);
   lay->addLayout(undo);
+  auto *autosave = new QHBoxLayout;
+  autosave->addSpacing(14);
+  autosave->addWidget(Label9);
+  autosave->addWidget(SpinEdit2);
+  autosave->addStretch(1);
+  lay->addLayout(autosave);
   lay->addSpacing(4);
   lay->addWidget(Label2);
   lay->addLayout(indent(CheckBox3));
@@ -240,3 +258,4 @@ int TfrmConfig::FunctionsListInterval() const { return TrackBar1->value() * 100;
 QString TfrmConfig::CodePageName() const { return ComboBox1->currentText(); }
 
 size_t TfrmConfig::UndoMemoryLimit() const { return size_t(SpinEdit1->value()) << 20; }
+int TfrmConfig::AutosaveMinutes() const { return SpinEdit2->value(); }

@@ -33,6 +33,8 @@ public:
   QCheckBox *CheckBox5 = nullptr;   // the wheel scrolls the map, Ctrl+wheel zooms
   QLabel *Label8 = nullptr;         // "Undo history memory "
   QSpinBox *SpinEdit1 = nullptr;    // the undo history's memory limit in MB
+  QLabel *Label9 = nullptr;         // "Autosave every "
+  QSpinBox *SpinEdit2 = nullptr;    // minutes between autosaves, 0 off
   QLabel *Label2 = nullptr;         // "Code editor"
   QCheckBox *CheckBox3 = nullptr;   // "()" after functions without parameters
   QLabel *Label3 = nullptr;         // "Auto show functions list after "
@@ -67,6 +69,8 @@ public:
   QString CodePageName() const;
   // The most memory the undo history keeps, in bytes; the oldest steps go first.
   size_t UndoMemoryLimit() const;
+  // Minutes between autosaves of unsaved changes; 0 switches them off.
+  int AutosaveMinutes() const;
 
   void BitBtn1Click();
   void TrackBar1Change(int position);

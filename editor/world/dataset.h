@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,10 @@ void LoadGameLibrary(const QString &folder);
 void LoadGameLibrary(const QString &folder, const QString &defFile);
 void LoadProjectDefs(const QString &folder);
 void ScanMaps(const QString &folder);
+// The same with the maps of `recovered` (an autosave's maps folder) read in
+// place of the files of `folder` with the same names, and its "defined.npcs"
+// in place of the project's; the project's listing decides which maps exist.
+void ScanMaps(const QString &folder, const QString &recovered);
 // Instead of ScanMaps, for a caller that needs one map (zq7tool render): reads
 // only the map a whole load would find by `name` (a-z case ignored, the first
 // in the maps list's order) from `folder`; no other map file and no placed NPCs
@@ -65,6 +70,12 @@ TMap *LoadOneMap(const QString &folder, const std::string &name);
 // caller saving both opens around them); an error stops the save at that file
 // and is thrown, and the files before it keep their new contents.
 void SaveDefs(const QString &folder);
+// The files SaveDefs writes, in its order, handed to `sink` instead of the disk:
+// each by its name in the folder, its form (length-prefixed or text) and the
+// writer of its body. `folder` decides which names list is the project's.
+using TDataFileWriter = std::function<void(TZQFileStream &)>;
+using TDataFileSink = std::function<void(const QString &name, bool binary, const TDataFileWriter &write)>;
+void SaveDefs(const QString &folder, const TDataFileSink &sink);
 void SaveMaps(const QString &folder);
 // The file of a map in `folder`: the one it was read from whatever the letter
 // case of its ending ("Loud.MAP"), or folder + name + ".map" for a new map.
@@ -73,6 +84,7 @@ QString MapFileOf(const QString &folder, const TMap &map);
 // Entries 0..16 := FixedColors; 17 onwards from the file when it exists.
 void LoadMapColors(const QString &fileName);
 void SaveMapColors(const QString &fileName);
+void WriteMapColors(TZQFileStream &stream);
 
 // Blanks (bytes 0..32) trimmed; empty gives 0; otherwise a signed 32-bit
 // decimal, anything else throws EConvertError.

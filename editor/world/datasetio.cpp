@@ -30,13 +30,15 @@ L &Ensure(std::unique_ptr<L> &list) {
 // A library that was never loaded is saved as an empty one, so a new project's
 // first save still writes every file.
 template <class L>
-void SaveLibrary(std::unique_ptr<L> &list, const QString &fileName) {
-  if (list) {
-    list->SaveToFile(fileName, false);
-  } else {
-    L empty;
-    empty.SaveToFile(fileName, false);
-  }
+void SaveLibrary(std::unique_ptr<L> &list, const char *name, const TDataFileSink &sink) {
+  sink(QString::fromLatin1(name), false, [&list](TZQFileStream &stream) {
+    if (list) {
+      list->SaveToStream(stream);
+    } else {
+      L empty;
+      empty.SaveToStream(stream);
+    }
+  });
 }
 
 }  // namespace
@@ -91,23 +93,29 @@ void LoadProjectDefs(const QString &folder) {
 }
 
 void SaveDefs(const QString &folder) {
-  LoadingShared = false;
   TSaveBatch batch;
-  SaveLibrary(Walls, folder + WallsFile);
-  SaveLibrary(ItemDefs, folder + ItemsFile);
-  SaveLibrary(Floors, folder + FloorsFile);
-  SaveLibrary(Ceilings, folder + CeilingsFile);
-  SaveLibrary(Objects, folder + ObjectsFile);
-  SaveLibrary(MonsterDefs, folder + MonstersFile);
-  SaveLibrary(NPCDefs, folder + NPCsFile);
-  if (folder != DataDir + "def/") {
-    if (ProjectNames) ProjectNames->SaveToFile(folder + "names.zq7", false);
-  } else if (GameNames) {
-    GameNames->SaveToFile(folder + "names.zq7", false);
-  }
-  if (GameParams) GameParams->SaveToFile(folder + "game.zq7", false);
-  SaveMapColors(folder + "mapColors.zq7");
+  SaveDefs(folder, [&folder](const QString &name, bool binary, const TDataFileWriter &write) {
+    std::unique_ptr<TZQFileStream> stream = binary ? std::make_unique<TZQFileStreamBinary>(folder + name, fmCreate)
+                                                   : std::make_unique<TZQFileStream>(folder + name, fmCreate);
+    write(*stream);
+    stream->Commit();
+  });
   batch.Commit();
+}
+
+void SaveDefs(const QString &folder, const TDataFileSink &sink) {
+  LoadingShared = false;
+  SaveLibrary(Walls, WallsFile, sink);
+  SaveLibrary(ItemDefs, ItemsFile, sink);
+  SaveLibrary(Floors, FloorsFile, sink);
+  SaveLibrary(Ceilings, CeilingsFile, sink);
+  SaveLibrary(Objects, ObjectsFile, sink);
+  SaveLibrary(MonsterDefs, MonstersFile, sink);
+  SaveLibrary(NPCDefs, NPCsFile, sink);
+  TParList *names = folder != DataDir + "def/" ? ProjectNames.get() : GameNames.get();
+  if (names) sink("names.zq7", false, [names](TZQFileStream &stream) { names->SaveToStream(stream); });
+  if (GameParams) sink("game.zq7", false, [](TZQFileStream &stream) { GameParams->SaveToStream(stream); });
+  sink("mapColors.zq7", false, WriteMapColors);
 }
 
 void LoadMapColors(const QString &fileName) {
@@ -128,6 +136,11 @@ void LoadMapColors(const QString &fileName) {
 
 void SaveMapColors(const QString &fileName) {
   TZQFileStream stream(fileName, fmCreate);
+  WriteMapColors(stream);
+  stream.Commit();
+}
+
+void WriteMapColors(TZQFileStream &stream) {
   for (int i = FirstUserColor; i < PaletteSize; ++i) {
     const uint32_t v = MapPalette[size_t(i)];
     stream.WriteToken(std::to_string(v & 0xFF));
@@ -136,7 +149,6 @@ void SaveMapColors(const QString &fileName) {
     stream.WriteWord(0x0D0A);
   }
   stream.WriteToken(std::string());
-  stream.Commit();
 }
 
 int TokenToInt(const std::string &text) {

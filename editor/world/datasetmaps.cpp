@@ -1,5 +1,6 @@
 // The maps part of the data set: the maps folder and the placed NPCs.
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -140,12 +141,17 @@ QString MapFileAmong(const QString &folder, const QStringList &files, const TMap
 }
 }  // namespace
 
-void ScanMaps(const QString &folder) {
+void ScanMaps(const QString &folder) { ScanMaps(folder, QString()); }
+
+void ScanMaps(const QString &folder, const QString &recovered) {
   Maps = std::make_shared<TMapList>();
   // Every placed item and monster, and every name table, looks its element up by name.
   TNameLookup walls(Walls.get()), floors(Floors.get()), ceilings(Ceilings.get()), objects(Objects.get()),
       items(ItemDefs.get()), monsters(MonsterDefs.get());
-  const QStringList files = MapFiles(folder);
+  QStringList files = MapFiles(folder);
+  if (!recovered.isEmpty())
+    for (QString &file : files)
+      if (const QString kept = recovered + file.section('/', -1); QFileInfo::exists(kept)) file = kept;
 
   // Maps are independent of each other once the libraries are loaded: read
   // them on every core. The main thread then takes them in file order, reading
@@ -184,7 +190,8 @@ void ScanMaps(const QString &folder) {
     MapFileVersion = uint8_t(a.Map->FileVersion);
     Maps->Add(std::move(a.Map));
   }
-  PlacedNPCs = CreateFromFile<TNPCsList>(folder + "defined.npcs", true);
+  const QString npcs = recovered.isEmpty() ? folder : recovered;
+  PlacedNPCs = CreateFromFile<TNPCsList>(npcs + "defined.npcs", true);
   KindLists[6] = Maps.get();
   Maps->SortByName();
 }

@@ -1,0 +1,85 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class QTimer;
+class TForm1;
+class TProjectRecovery;
+
+// The main window's side of crash recovery: the session lock and its
+// question, the recovery question before the project is read, the autosave
+// timer (the data set is taken as bytes on this thread, written on a helper
+// thread) and the end of the autosaves at a save or a clean close.
+class TAutosave : public QObject {
+  Q_OBJECT
+public:
+  explicit TAutosave(TForm1 &form);
+  // Waits for a write in progress.
+  ~TAutosave() override;
+
+  // Before the data set is read: takes the session lock (a second editor on
+  // the project opens it read-only or quits) and asks about an autosave left
+  // by a session that did not end cleanly. False: the designer chose to quit.
+  bool Open();
+  // Runs the data steps with the folder of the data files and the folder of
+  // recovered maps (empty: none): the recovered ones when Restore was chosen,
+  // the project's after an answer without them, or when they cannot be read
+  // (reported, kept aside, and nothing of them kept). False: a step failed.
+  using TDataSteps = std::function<void(const QString &defFolder, const QString &recoveredMaps)>;
+  bool Load(const TDataSteps &steps);
+  // The load driver finished: a restored project starts as modified.
+  void Loaded();
+
+  // Another editor holds the project: neither Save nor autosave.
+  bool ReadOnly() const { return FReadOnly; }
+  // Minutes between autosaves; 0 stops them.
+  void SetInterval(int minutes);
+  int Interval() const { return FMinutes; }
+  // Changes that a save would write: the history away from its saved state,
+  // or a change the history does not hold.
+  bool Unsaved() const;
+  // Nothing in progress that a snapshot could cut in two: no drag, no cell
+  // edit, no dialog or menu open.
+  bool Quiet() const;
+  // The timer's work: takes the snapshot and starts writing it. False when
+  // nothing was started (nothing unsaved, not quiet, read-only, a write still
+  // running, or the snapshot failed).
+  bool AutosaveNow();
+  // Waits for a write in progress and takes its result.
+  void WaitForWrite();
+
+  // After a successful Save: the autosave of this session goes.
+  void Saved();
+  // The window closes (saved, or the designer chose not to save).
+  void EndCleanly();
+
+  TProjectRecovery *Recovery() const { return FRecovery.get(); }
+  // The last autosave's error, empty after a success.
+  QString LastError() const { return FLastError; }
+
+private:
+  // The questions of Open.
+  bool Ask();
+  void Timer1Timer();
+  void Collect(int generation);
+  TForm1 &F;
+  std::unique_ptr<TProjectRecovery> FRecovery;
+  QTimer *FTimer = nullptr;
+  int FMinutes = 0;
+  bool FReadOnly = false;
+  bool FEnded = false;
+  QString FRestoreFolder;  // the autosave being restored
+  // The library names as the saved maps carry them.
+  std::string FSavedNames;
+  // The write in progress and its result.
+  std::thread FWriter;
+  int FGeneration = 0;
+  QString FWriteFolder;
+  QString FWriteError;
+  QString FLastError;
+  bool FReportedFailure = false;
+};
