@@ -13,10 +13,8 @@
 namespace {
 constexpr QRgb None = 0;  // no colour (alpha 0): nothing drawn
 QRgb Rgb(uint32_t value) { return ColorOfValue(value).rgb(); }
-const QRgb ItemMark = Rgb(MapPaintColors::Yellow);
-const QRgb MarkMark = Rgb(MapPaintColors::Lime);
-const QRgb AreaLine = Rgb(MapPaintColors::Yellow);
-const QRgb NPCMark = qRgb(0xFF, 0x00, 0xFF);
+// Items and monster areas in the map view's yellow, event marks in its lime.
+constexpr QRgb ItemMark = 0xFFFFFF00u, AreaLine = 0xFFFFFF00u, MarkMark = 0xFF00FF00u, NPCMark = 0xFFFF00FFu;
 }  // namespace
 
 int MinimapScale(int sizeX, int sizeY, int width, int height) {
@@ -32,9 +30,9 @@ QColor ElementMapColor(const TListedItem &element) {
   int counts[256] = {};
   for (int r = 0; r < std::min(h, PatternMax); ++r)
     for (int c = 0; c < std::min(w, PatternMax); ++c) ++counts[element.Pattern[r][c]];
-  int best = 0;
+  int best = 0;  // 0 is transparent: never the colour
   for (int v = 1; v < 256; ++v)
-    if (counts[v] > counts[best] || best == 0) best = counts[v] > 0 ? v : best;
+    if (counts[v] > (best ? counts[best] : 0)) best = v;
   if (best == 0) return QColor();
   return ColorOfValue(TListedItem::PatternColor(uint8_t(best)));
 }

@@ -140,20 +140,26 @@ TEST_F(ViewOnSample, AHiddenLayerIsLeftOutOfTheViewAndTheExport) {
   Field->CellRef(1, 1).Ceiling = 1;
   Form1->GotoCell("1, 1");
   Form1->Image1->update();
-  const QColor ceiling = ElementMapColor(*Ceilings->Item(0));
-  auto viewPixel = [&] {
-    QApplication::processEvents();
-    const QImage shot = Form1->Image1->grab(CellRect(1, 1)).toImage();
-    return shot.pixel(C / 2, C / 2);
+  const QRgb face = ColorOfValue(ButtonFaceValue).rgb();
+  // Pixels other than the button face inside the cell (its outline left out).
+  auto drawn = [&](const QImage &img, QPoint at) {
+    int n = 0;
+    for (int y = 1; y < C - 1; ++y)
+      for (int x = 1; x < C - 1; ++x) n += img.pixel(at.x() + x, at.y() + y) != face;
+    return n;
   };
-  ASSERT_EQ(viewPixel(), Ceilings->Item(0)->PatternPictures[size_t(TListedItem::PictureIndex(2))]->pixel(9, 9));
+  auto inView = [&] {
+    QApplication::processEvents();
+    return drawn(Form1->Image1->grab(CellRect(1, 1)).toImage(), QPoint(0, 0));
+  };
+  ASSERT_GT(inView(), 0);
   Layer(vlCeilings)->trigger();
   EXPECT_EQ(Form1->FHiddenLayers, vlCeilings);
-  EXPECT_EQ(viewPixel(), ColorOfValue(ButtonFaceValue).rgb());
+  EXPECT_EQ(inView(), 0);
   // The overview too.
   QApplication::processEvents();
   const QPoint origin = Mini()->CellRect(0, Field->SizeY - 1).topLeft();
-  EXPECT_NE(Mini()->Picture().pixel(Mini()->CellRect(1, 1).topLeft() - origin), ceiling.rgb());
+  EXPECT_EQ(Mini()->Picture().pixel(Mini()->CellRect(1, 1).topLeft() - origin), face);
 
   const QString out = Game() + "/field.png";
   dialogs->Expect(DialogService::Answer{DialogService::SaveFile, DialogService::Ok, true, out});
@@ -162,12 +168,12 @@ TEST_F(ViewOnSample, AHiddenLayerIsLeftOutOfTheViewAndTheExport) {
   EXPECT_TRUE(dialogs->Log().back().caption.contains("leaves out: Ceilings")) << dialogs->Log().back().caption.toStdString();
   const QImage png(out);
   ASSERT_FALSE(png.isNull());
-  EXPECT_EQ(png.pixel(CellRect(1, 1).center()), ColorOfValue(ButtonFaceValue).rgb());
+  EXPECT_EQ(drawn(png, CellRect(1, 1).topLeft()), 0);
   // Shown again, it is in the picture again.
   Layer(vlCeilings)->trigger();
   dialogs->Expect(DialogService::Answer{DialogService::SaveFile, DialogService::Ok, true, out});
   Form1->ExportMapPng();
-  EXPECT_NE(QImage(out).pixel(CellRect(1, 1).center()), ColorOfValue(ButtonFaceValue).rgb());
+  EXPECT_GT(drawn(QImage(out), CellRect(1, 1).topLeft()), 0);
 }
 
 TEST_F(ViewOnSample, ChoosingAKindShowsItsHiddenLayerAgain) {
