@@ -170,7 +170,7 @@ bool TForm1::GotoCell(const QString &text) {
   if (EditorMode == 2) return refuse("Cells are on maps: leave Lib mode first.");
   // An optional map name, then the column and the row.
   static const QRegularExpression form(
-      QStringLiteral(R"(^\s*(?:(.*\S)\s*[\s:]\s*)?\(?\s*([+-]?\d{1,9})\s*,\s*([+-]?\d{1,9})\s*\)?\s*$)"));
+      QStringLiteral(R"(^\s*(?:(.*?\S)\s*[\s:]\s*)?\(?\s*([+-]?\d{1,9})\s*,\s*([+-]?\d{1,9})\s*\)?\s*$)"));
   const QRegularExpressionMatch m = form.match(text);
   if (!m.hasMatch())
     return refuse(QString("\"%1\" is not a cell: type its column and row as \"x, y\", or a map name and \"x, y\".")

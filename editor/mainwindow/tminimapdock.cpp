@@ -61,14 +61,13 @@ void TMinimapView::CellsChanged(int x1, int y1, int x2, int y2) {
   const int left = std::max(0, std::min(x1, x2)), right = std::min(map->SizeX - 1, std::max(x1, x2));
   const int low = std::max(0, std::min(y1, y2)), high = std::min(map->SizeY - 1, std::max(y1, y2));
   if (left > right || low > high) return;
-  const QRect cells(QPoint(left, low), QPoint(right, high));
-  FDirty = FDirty.isNull() ? cells : FDirty.united(cells);
+  FDirty += QRect(QPoint(left, low), QPoint(right, high));
   update(CellRect(left, high).united(CellRect(right, low)));
 }
 
 void TMinimapView::MapChanged() {
   FStale = true;
-  FDirty = QRect();
+  FDirty = QRegion();
   update();
 }
 
@@ -103,12 +102,14 @@ void TMinimapView::resizeEvent(QResizeEvent *event) {
 void TMinimapView::paintEvent(QPaintEvent *event) {
   QPainter p(this);
   const QColor back = palette().color(QPalette::Window);
-  FOwner->Guard([&] {
+  // A paint runs again and again: a failure draws what it can rather than a
+  // box on every repaint.
+  try {
     const TSignature now = Current();
     if (FStale || !(now == FDrawn)) {
       FDrawn = now;
       FStale = false;
-      FDirty = QRect();
+      FDirty = QRegion();
       FPainter.ForgetColors();
       if (now.Map) {
         FPicture = QImage(std::max(1, now.SizeX * now.Look.Scale), std::max(1, now.SizeY * now.Look.Scale),
@@ -121,12 +122,12 @@ void TMinimapView::paintEvent(QPaintEvent *event) {
       FViewRect = ComputeViewRect();
       // Drawn whole: all of it must show, not only what this paint exposes.
       if (!(QRegion(rect()) - event->region()).isEmpty()) update();
-    } else if (!FDirty.isNull() && now.Map) {
-      FPainter.Paint(FPicture, *now.Map, TCellRange{FDirty.left(), FDirty.right(), FDirty.top(), FDirty.bottom()},
-                     now.Look);
-      FDirty = QRect();
+    } else if (!FDirty.isEmpty() && now.Map) {
+      for (const QRect &r : FDirty) FPainter.Paint(FPicture, *now.Map, TCellRange{r.left(), r.right(), r.top(), r.bottom()}, now.Look);
+      FDirty = QRegion();
     }
-  });
+  } catch (...) {
+  }
   const QRegion exposed = event->region();
   const QRect pictureRect(Origin(), FPicture.size());
   for (const QRect &r : exposed - QRegion(FPicture.isNull() ? QRect() : pictureRect)) p.fillRect(r, back);

@@ -65,7 +65,7 @@ private:
   TMinimapPainter FPainter;
   TSignature FDrawn;
   bool FStale = true;
-  QRect FDirty;  // changed cells: left, top are the first column and row
+  QRegion FDirty;  // changed cells, x by column and y by row
   QRect FViewRect;
   QPoint FGrab;  // the press point's offset from the rectangle's centre
 };

@@ -30,8 +30,9 @@ QColor ElementMapColor(const TListedItem &element) {
   int counts[256] = {};
   for (int r = 0; r < std::min(h, PatternMax); ++r)
     for (int c = 0; c < std::min(w, PatternMax); ++c) ++counts[element.Pattern[r][c]];
-  int best = 0;  // 0 is transparent: never the colour
-  for (int v = 1; v < 256; ++v)
+  // 0 is transparent, and values past the palette draw nothing: neither is the colour.
+  int best = 0;
+  for (int v = 1; v < PaletteSize; ++v)
     if (counts[v] > (best ? counts[best] : 0)) best = v;
   if (best == 0) return QColor();
   return ColorOfValue(TListedItem::PatternColor(uint8_t(best)));

@@ -89,9 +89,8 @@ TEST_F(ViewOnSample, AnEditRedrawsOnlyItsCellOnTheOverview) {
   Form1->SelectKind(kiFloors);
   Form1->ShowMap(Field);
   Form1->SelectNodeByIndex(0);
-  Field->CursorX = 30;
-  Field->CursorY = 40;
-  Form1->FOverview->resize(300, 300);
+  // The cursor and the view on (30, 40): the edit scrolls nothing.
+  ASSERT_TRUE(Form1->GotoCell("30, 40"));
   QApplication::processEvents();
   ASSERT_FALSE(Mini()->Picture().isNull());
   const uint64_t drawnBefore = Mini()->Painter().CellsDrawn();
@@ -118,7 +117,6 @@ TEST_F(ViewOnSample, AnEditRedrawsOnlyItsCellOnTheOverview) {
 }
 
 TEST_F(ViewOnSample, AClickOnTheOverviewCentresTheViewThere) {
-  Form1->FOverview->resize(300, 300);
   QApplication::processEvents();
   ASSERT_FALSE(CellInView(100, 10));
   Press(Mini(), Mini()->CellRect(100, 10).center());
@@ -190,6 +188,9 @@ TEST_F(ViewOnSample, HiddenLayersAreRememberedPerProject) {
   Layer(vlEventMarks)->trigger();
   Layer(vlObjects)->trigger();
   DestroyEditorWindows();
+  ResetDataSet();
+  ResetPaletteGlobals();
+  EditKind = 0;
   Start({Project()});
   ASSERT_TRUE(Form1->FReady);
   Field = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Field", Maps.get(), 120, 80)));
