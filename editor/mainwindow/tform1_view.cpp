@@ -192,9 +192,9 @@ bool TForm1::GotoCell(const QString &text) {
                       .arg(map->SizeX - 1)
                       .arg(map->SizeY - 1));
   if (map != FMap) {
-    // As the map selector shows a map.
+    // As the map selector shows a map; the browser may have it selected already.
     if (EditKind == kiMaps) SelectNodeByIndex(map->Position());
-    else ShowMap(map);
+    if (FMap != map) ShowMap(map);
     if (FMap != map) return refuse(QString("Map \"%1\" cannot be shown.").arg(ToDisplay(map->Name)));
   }
   const int oldX = map->CursorX, oldY = map->CursorY;

@@ -136,9 +136,12 @@ void TMinimapView::paintEvent(QPaintEvent *event) {
     if (!r.isEmpty()) p.drawImage(r.topLeft(), FPicture, r.translated(-pictureRect.topLeft()));
   }
   if (!FViewRect.isNull()) {
+    // Red over white: it stands out on a map of any colours.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ColorOfValue(MapPaintColors::Cursor), 1));
     p.drawRect(FViewRect.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(FViewRect.adjusted(1, 1, -2, -2));
   }
 }
 
