@@ -88,6 +88,13 @@ void TForm1::BuildViewMenu() {
   Gotocell1 = View1->addAction("Go to cell...");
   Gotocell1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   connect(Gotocell1, &QAction::triggered, this, [this] { Guard([this] { Gotocell1Click(); }); });
+  // A narrow window folds toolbars behind their extension buttons, which
+  // screen readers must be able to name too (the dock narrows the window).
+  for (QToolBar *bar : findChildren<QToolBar *>())
+    for (QToolButton *more : bar->findChildren<QToolButton *>("qt_toolbar_ext_button")) {
+      more->setAccessibleName(bar == LayerBar ? "More layers" : "More commands");
+      more->setToolTip(more->accessibleName());
+    }
   // Shortcuts reach the window while the menu is closed.
   addAction(Overview1);
   addAction(Gotocell1);
