@@ -122,6 +122,22 @@ void BM_ScrollOneScreen(benchmark::State &state, bool cold) {
   }
 }
 
+// The view painted again from the cached blocks, without the scroll area's
+// own work (moving the canvas, the scroll bars): the map drawing's share.
+void BM_RepaintView(benchmark::State &state) {
+  SetZoom(int(state.range(0)));
+  Form1->SelectKind(kiFloors);
+  Form1->ShowMap(GMap);
+  ShowOverview(true);
+  QScrollBar *v = Form1->ScrollBox2->verticalScrollBar();
+  v->setValue(v->maximum() / 2);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    Form1->Image1->update(Form1->VisibleCanvasRect());
+    QApplication::processEvents();
+  }
+}
+
 void BM_ZoomChange(benchmark::State &state) {
   Form1->SelectKind(kiFloors);
   Form1->ShowMap(GMap);
@@ -170,11 +186,12 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("Overview/DragStep/withoutOverview", BM_DragStep, false)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/DragStep/withOverview", BM_DragStep, true)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/FirstDrawing", BM_OverviewFirstDrawing)->Arg(1)->Arg(4)->Unit(kMicrosecond);
-  benchmark::RegisterBenchmark("Overview/DockRedraw", BM_OverviewDockRedraw)->Arg(300)->Arg(1060)->Unit(kMicrosecond);
+  benchmark::RegisterBenchmark("Overview/DockRedraw", BM_OverviewDockRedraw)->Arg(300)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/ScrollOneScreen/cached", BM_ScrollOneScreen, false)
       ->Arg(1)->Arg(6)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/ScrollOneScreen/emptyCache", BM_ScrollOneScreen, true)
       ->Arg(1)->Arg(6)->Unit(kMicrosecond);
+  benchmark::RegisterBenchmark("Overview/RepaintView/cached", BM_RepaintView)->Arg(1)->Arg(6)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/ZoomChange3to4", BM_ZoomChange)->Unit(kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
