@@ -310,6 +310,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   setCentralWidget(Splitter2);
 
   BuildMenus();
+  BuildViewMenu();
   BuildHistory();
   ConnectHandlers();
 

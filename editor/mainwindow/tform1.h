@@ -12,6 +12,7 @@
 
 #include "defs/propertiestable.h"
 #include "platform/textcodec.h"
+#include "world/viewlayers.h"
 
 class QAction;
 class QActionGroup;
@@ -39,6 +40,7 @@ class TListedItem;
 class TListedList;
 class TMap;
 class TMapCanvas;
+class TMinimapDock;
 class TMonster;
 struct TArea;
 struct TMapCell;
@@ -66,6 +68,7 @@ extern std::string PositionSuffix;
 //   tform1_canvasedit.cpp  mouse, keys and drops on the map, pattern painting, palette
 //   tform1_manage.cpp   new, rename, remove, save and the close question
 //   tform1_undo.cpp     undo and redo: the history, its entries, showing what a step changed
+//   tform1_view.cpp     the "View" menu: overview, layers shown, go to cell
 //   startup/tform1startup.cpp  the show handler and the load driver
 //   startup/tform1layout.cpp   the layout kept in the registry
 class TForm1 : public QMainWindow {
@@ -455,6 +458,34 @@ public:
   QPoint FLastPoint;                   // the last mouse sample of a drag
   TListedItem *FDragPlaced = nullptr;  // the placed thing under the press: a left drag moves it
   TMonster *FSizedMonster = nullptr;  // the monster under a right press: a right drag sizes it
+
+  // --- the "View" menu: overview, layers shown, go to cell (tform1_view.cpp) ---
+  QMenu *View1 = nullptr;
+  QAction *Overview1 = nullptr;  // "Overview": shows or hides the overview dock
+  std::array<QAction *, ViewLayerCount> FLayerActions{};  // by ViewLayers; checked: shown
+  QToolBar *LayerBar = nullptr;  // the same actions above the canvas
+  QAction *Gotocell1 = nullptr;  // "Go to cell...", Ctrl+G
+  TMinimapDock *FOverview = nullptr;
+  // Left out of the map view, the overview and the exported picture; kept per project.
+  TLayerSet FHiddenLayers = 0;
+  void BuildViewMenu();
+  void SetLayersHidden(TLayerSet hidden);
+  // Choosing a kind shows its layer again: nobody edits what they cannot see.
+  void ShowLayerOfKind(int kind);
+  void Gotocell1Click();
+  // Moves the cursor and the view to the cell `text` names ("x, y" or a map
+  // name and "x, y"); false, having said why, when it names none.
+  bool GotoCell(const QString &text);
+  // The canvas pixels the map view shows, and scrolling it to centre a point.
+  QRect VisibleCanvasRect() const;
+  void CentreViewOn(QPoint canvasPoint);
+  // The overview follows the map shown, scrolled and edited.
+  void OverviewMapShown();
+  // The project's view settings are read when its first map is shown.
+  void ReadProjectView();
+  void WriteProjectView() const;
+  QString FViewProject;
+  int FOverviewChoice = -1;  // -1: shown exactly on maps larger than the view; else the user's 0 or 1
 
   // --- management, save and close (tform1_manage.cpp) ---
   void ToolButton13Click();   // new

@@ -14,6 +14,7 @@
 #include "mainwindow/tform1.h"
 #include "world/tmapevents.h"
 #include "mainwindow/tmapcanvas.h"
+#include "mainwindow/tminimapdock.h"
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 #include "script/tfrmcodeedit.h"
@@ -69,6 +70,7 @@ void TForm1::ShowMap(TMap *map) {
   if (map) FLastNames[0] = map->Name;
   UpdateStatusFields();
   UpdateNoMapNotice();
+  OverviewMapShown();
 }
 
 void TForm1::ResizeMap(int width, int height) {
@@ -138,8 +140,8 @@ void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
   range.LastX = rect.right() / c;
   range.FirstY = FMap->SizeY - 1 - rect.bottom() / c;
   range.LastY = FMap->SizeY - 1 - rect.top() / c;
-  if (DirectDraw) FMap->PaintDirect(canvas, EditKind, range, NoFloors);
-  else FMap->PaintCached(canvas, EditKind, range, NoFloors);
+  if (DirectDraw) FMap->PaintDirect(canvas, EditKind, range, NoFloors, FHiddenLayers);
+  else FMap->PaintCached(canvas, EditKind, range, NoFloors, FHiddenLayers);
 }
 
 void TForm1::EnsureCursorVisible() {
@@ -194,6 +196,7 @@ void TForm1::RedrawCanvas() {
     ScrollBox1Resize();
   }
   Image1->update();
+  if (FOverview) FOverview->View()->MapChanged();
 }
 
 void TForm1::DrawMapRect(int x1, int y1, int x2, int y2) {
@@ -202,6 +205,7 @@ void TForm1::DrawMapRect(int x1, int y1, int x2, int y2) {
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int low = std::min(y1, y2), high = std::max(y1, y2);
   Image1->update(QRect(left * c, (FMap->SizeY - 1 - high) * c, (right - left + 1) * c, (high - low + 1) * c));
+  if (FOverview) FOverview->View()->CellsChanged(left, low, right, high);
 }
 
 void TForm1::RedrawCell(int x, int y) { DrawMapRect(x, y, x, y); }
@@ -260,8 +264,10 @@ void TForm1::ExportMapPng() {
     return;
   }
   const QString suggested = QDir::homePath() + "/" + ToDisplay(FMap->Name) + ".png";
-  const QString path =
-      DialogService::instance().SaveFileName(this, "Export map as PNG", suggested, "PNG pictures (*.png)");
+  // The picture leaves out what the view does, and says so.
+  QString caption = "Export map as PNG";
+  if (FHiddenLayers) caption += " (leaves out: " + QString::fromStdString(HiddenLayerCaptions(FHiddenLayers)) + ")";
+  const QString path = DialogService::instance().SaveFileName(this, caption, suggested, "PNG pictures (*.png)");
   if (path.isEmpty()) return;
   const int c = 13 * MapZoom;
   QImage picture(FMap->SizeX * c, FMap->SizeY * c, QImage::Format_RGB32);
@@ -270,8 +276,8 @@ void TForm1::ExportMapPng() {
   {
     QPainter p(&picture);
     const TCellRange all = TCellRange::Whole(FMap->SizeX, FMap->SizeY);
-    if (DirectDraw) FMap->PaintDirect(p, EditKind, all, NoFloors);
-    else FMap->PaintCached(p, EditKind, all, NoFloors);
+    if (DirectDraw) FMap->PaintDirect(p, EditKind, all, NoFloors, FHiddenLayers);
+    else FMap->PaintCached(p, EditKind, all, NoFloors, FHiddenLayers);
   }
   WritePicturePng(picture, path);
 }

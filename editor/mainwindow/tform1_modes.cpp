@@ -154,6 +154,7 @@ void TForm1::SelectKind(int kind) {
     }
     if (frmCodeEdit) frmCodeEdit->StoreCode();
     ComboBox1->setCurrentIndex(kind);
+    ShowLayerOfKind(kind);
     ComboBox1Change();
   });
 }

@@ -4,7 +4,7 @@
 
 size_t TMapBlockCache::TKeyHash::operator()(const TKey &k) const {
   size_t h = std::hash<const void *>()(k.Map);
-  for (int v : {k.Kind, k.Zoom, int(k.NoFloors), int(k.WithAreas), k.BlockX, k.BlockY})
+  for (int v : {k.Kind, k.Zoom, int(k.NoFloors), int(k.WithAreas), k.BlockX, k.BlockY, int(k.Hidden)})
     h = h * 1000003u ^ std::hash<int>()(v);
   return h;
 }

@@ -48,6 +48,7 @@ public:
     bool NoFloors = false;
     bool WithAreas = false;  // monster areas drawn over the cells
     int BlockX = 0, BlockY = 0;
+    uint16_t Hidden = 0;  // the layers left out (viewlayers.h)
     bool operator==(const TKey &) const = default;
   };
   struct TBlock {

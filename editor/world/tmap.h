@@ -12,6 +12,7 @@
 #include "tmapgrid.h"
 #include "tmappaint.h"
 #include "tplaced.h"
+#include "viewlayers.h"
 
 class TItemDef;
 class TMonsterDef;
@@ -83,9 +84,12 @@ public:
   // The map view's painting (tmappaint.cpp): the cells of `range` clipped to the
   // map, for edit kind `kind`, then (monsters kind) every monster's area.
   // Cached composes each cell from the elements' cached renderings; direct draws
-  // straight onto the canvas. `noFloors`: the "Paint floors" switch is off.
-  void PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors = false) const;
-  void PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool noFloors = false) const;
+  // straight onto the canvas. `noFloors`: the "Paint floors" switch is off;
+  // `hidden`: the view layers left out.
+  void PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors = false,
+                   TLayerSet hidden = 0) const;
+  void PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool noFloors = false,
+                   TLayerSet hidden = 0) const;
 
   // Placed things.
   TItem *AddItem(TItemDef *definition, int x, int y);

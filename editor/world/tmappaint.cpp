@@ -133,8 +133,8 @@ void PaintMonsterAreas(QPainter &canvas, const std::vector<TAreaRect> &rects, co
 }
 
 // Both techniques end with this, whatever the range: the whole map's monsters.
-void PaintMonsterAreas(const TMap &map, QPainter &canvas, int kind, int c) {
-  if (kind == kiMonsters) PaintMonsterAreas(canvas, MonsterAreaRects(map, c));
+void PaintMonsterAreas(const TMap &map, QPainter &canvas, int kind, int c, TLayerSet hidden) {
+  if (kind == kiMonsters && !(hidden & vlMonsters)) PaintMonsterAreas(canvas, MonsterAreaRects(map, c));
 }
 
 // A place number as CellPlace writes it: decimal digits, no leading zero.
@@ -219,10 +219,10 @@ constexpr uint64_t Unknowable = ~uint64_t(0);
 // opaque image at any cell-sized place of it (a block of the cache).
 class TCellComposer {
 public:
-  TCellComposer(const TMap &map, int kind, bool noFloors, int zoom, const TPlaceMarks &events,
+  TCellComposer(const TMap &map, int kind, bool noFloors, TLayerSet hidden, int zoom, const TPlaceMarks &events,
                 const TPlaceMarks &params, const TFirstItems &firstItems)
-      : FMap(map), FKind(kind), FNoFloors(noFloors), FZoom(zoom), FC(13 * zoom), FEvents(events), FParams(params),
-        FFirstItems(firstItems) {
+      : FMap(map), FKind(kind), FNoFloors(noFloors), FHidden(hidden), FZoom(zoom), FC(13 * zoom), FEvents(events),
+        FParams(params), FFirstItems(firstItems) {
     FKeys.fill(NotLooked);
   }
 
@@ -239,16 +239,17 @@ public:
       unknown |= key == Unknowable;
     };
     if (FKind == kiCeilings) {
-      if (!FNoFloors) put(0, Key(2, cell.Ceiling, 0));
+      if (Shown(vlCeilings)) put(0, Key(2, cell.Ceiling, 0));
     } else {
-      if (!FNoFloors) put(0, Key(1, cell.Floor, 0));
-      if (FKind != kiFloors) put(1, Key(3, cell.Object, 0));
-      if (FKind == kiItems && cell.ItemCount > 0) put(6, ItemKey(FFirstItems.At(x, y)));
+      if (Shown(vlFloors)) put(0, Key(1, cell.Floor, 0));
+      if (FKind != kiFloors && Shown(vlObjects)) put(1, Key(3, cell.Object, 0));
+      if (FKind == kiItems && cell.ItemCount > 0 && Shown(vlItems)) put(6, ItemKey(FFirstItems.At(x, y)));
     }
-    for (int s = 0; s < 4; ++s) put(2 + s, Key(0, cell.Wall[s], s));
+    if (Shown(vlWalls))
+      for (int s = 0; s < 4; ++s) put(2 + s, Key(0, cell.Wall[s], s));
     if (x == FMap.CursorX && y == FMap.CursorY)
       look.Cursor = uint8_t(1 + (ValidSide(FMap.CursorSide) ? FMap.CursorSide : 4));
-    look.Marks = uint16_t(MarkBits(FEvents.At(x, y, FKind)) | MarkBits(FParams.At(x, y, FKind)) << 5);
+    look.Marks = uint16_t(MarkBits(Marks(FEvents, x, y)) | MarkBits(Marks(FParams, x, y)) << 5);
     knowable = unknown == 0;
     return look;
   }
@@ -268,7 +269,7 @@ public:
     // Hatches start at the cell's corner, as on a bitmap of its own.
     wp.setBrushOrigin(0, 0);
 
-    const TCellMarks ev = FEvents.At(x, y, FKind), pa = FParams.At(x, y, FKind);
+    const TCellMarks ev = Marks(FEvents, x, y), pa = Marks(FParams, x, y);
     const TMapCell &cell = FMap.Cell(x, y);
     const bool atCursor = x == FMap.CursorX && y == FMap.CursorY;
     auto layer = [&](TListedItem *e, int at, int orientation) {
@@ -292,12 +293,12 @@ public:
     };
 
     if (FKind == kiCeilings) {
-      if (!FNoFloors) layer(LayerElement(FLib.Ceilings, cell.Ceiling), 2, 0);
+      if (Shown(vlCeilings)) layer(LayerElement(FLib.Ceilings, cell.Ceiling), 2, 0);
     } else {
-      if (!FNoFloors) layer(LayerElement(FLib.Floors, cell.Floor), 2, 0);
-      if (FKind != kiFloors) layer(LayerElement(FLib.Objects, cell.Object), 2, cell.Orientation);
+      if (Shown(vlFloors)) layer(LayerElement(FLib.Floors, cell.Floor), 2, 0);
+      if (FKind != kiFloors && Shown(vlObjects)) layer(LayerElement(FLib.Objects, cell.Object), 2, cell.Orientation);
       // A count left stale with no item on the cell draws nothing.
-      if (FKind == kiItems && cell.ItemCount > 0)
+      if (FKind == kiItems && cell.ItemCount > 0 && Shown(vlItems))
         if (TItem *item = FFirstItems.At(x, y)) item->DrawAt(wp, 1, 1, 0, zoom);
     }
 
@@ -319,11 +320,20 @@ public:
         wp.setBrush(QBrush(FLime, MarkHatch(ev.Side[s], pa.Side[s])));
         SideMark(wp, s, zoom, 0, 0);
       }
-      layer(LayerElement(FLib.Walls, cell.Wall[s]), 0, s);
+      if (Shown(vlWalls)) layer(LayerElement(FLib.Walls, cell.Wall[s]), 0, s);
     }
   }
 
 private:
+  // Floors and ceilings also go with the "Paint floors" switch.
+  bool Shown(TLayerSet layer) const {
+    if ((layer & (vlFloors | vlCeilings)) && FNoFloors) return false;
+    return !(FHidden & layer);
+  }
+  TCellMarks Marks(const TPlaceMarks &marks, int x, int y) const {
+    return FHidden & vlEventMarks ? TCellMarks{} : marks.At(x, y, FKind);
+  }
+
   static constexpr uint64_t NotLooked = Unknowable - 1;
 
   static uint16_t MarkBits(const TCellMarks &m) {
@@ -361,7 +371,7 @@ private:
       FBlank = QImage(FC, FC, QImage::Format_RGB32);
       QPainter b(&FBlank);
       b.setBrush(Col(ButtonFaceValue));
-      b.setPen(Col(Grid));
+      b.setPen(Col(FHidden & vlGrid ? ButtonFaceValue : Grid));
       GdiRectangle(b, 0, 0, FC, FC);
     }
     return FBlank;
@@ -370,6 +380,7 @@ private:
   const TMap &FMap;
   const int FKind;
   const bool FNoFloors;
+  const TLayerSet FHidden;
   const int FZoom, FC;
   const TPlaceMarks &FEvents, &FParams;
   const TFirstItems &FFirstItems;
@@ -460,7 +471,7 @@ TItem *TFirstItems::At(int x, int y) const {
   return i < 0 ? nullptr : FItems->Item(i);
 }
 
-void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors) const {
+void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool noFloors, TLayerSet hidden) const {
   const int zoom = MapZoom, c = 13 * zoom;
   if (c <= 0) return;
   canvas.save();
@@ -470,7 +481,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     FEventMarks.Refresh(MapEvents());
     FParamMarks.Refresh(MapParams());
     if (kind == kiItems) FFirstItems.Refresh(Items.get(), FItemMoves);
-    TCellComposer composer(*this, kind, noFloors, zoom, FEventMarks, FParamMarks, FFirstItems);
+    TCellComposer composer(*this, kind, noFloors, hidden, zoom, FEventMarks, FParamMarks, FFirstItems);
     const QRgb face = Col(ButtonFaceValue).rgb();
     const int edge = BlockEdge(c);
     TMapBlockCache &cache = MapBlocks();
@@ -481,7 +492,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     // pixels and draws plainly. The areas touching each block are compared,
     // like the cells' looks.
     const QTransform &toDevice = canvas.combinedTransform();
-    const bool withAreas = kind == kiMonsters && toDevice.type() <= QTransform::TxTranslate &&
+    const bool withAreas = kind == kiMonsters && !(hidden & vlMonsters) && toDevice.type() <= QTransform::TxTranslate &&
                            toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy()) &&
                            canvas.compositionMode() == QPainter::CompositionMode_SourceOver && canvas.opacity() == 1.0;
     std::vector<TAreaRect> areaRects;
@@ -510,7 +521,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     // to the canvas at once. Blocks are opaque, so the copy needs no blending.
     for (int bx = bx0; bx <= bx1; ++bx) {
       for (int by = by0; by <= by1; ++by) {
-        TMapBlockCache::TBlock &block = cache.Block({this, kind, zoom, noFloors, withAreas, bx, by}, edge, c);
+        TMapBlockCache::TBlock &block = cache.Block({this, kind, zoom, noFloors, withAreas, bx, by, hidden}, edge, c);
         const std::vector<TAreaRect> *areas = withAreas ? &blockAreas[blockIndex(bx, by)] : nullptr;
         // Areas are kept in canvas coordinates: a block that moved on the canvas
         // (the map's height changed) holds its hatch at another phase.
@@ -572,11 +583,11 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
       return;
     }
   }
-  PaintMonsterAreas(*this, canvas, kind, c);
+  PaintMonsterAreas(*this, canvas, kind, c, hidden);
   canvas.restore();
 }
 
-void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool noFloors) const {
+void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool noFloors, TLayerSet hidden) const {
   const int zoom = MapZoom, c = 13 * zoom;
   if (c <= 0) return;
   canvas.save();
@@ -595,7 +606,7 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
 
     for (int x = clip.X0; x <= clip.X1; ++x) {
       for (int y = clip.Y0; y <= clip.Y1; ++y) {
-        const TCellMarks ev = events.At(x, y, kind);
+        const TCellMarks ev = hidden & vlEventMarks ? TCellMarks{} : events.At(x, y, kind);
         const TMapCell &cell = Cell(x, y);
         const bool atCursor = x == CursorX && y == CursorY;
         const int px = x * c, py = (SizeY - y - 1) * c, px2 = px + c, py2 = py + c;
@@ -604,7 +615,7 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
         canvas.setPen(face);
         GdiRectangle(canvas, px + 1, py + 1, px2 - 1, py2 - 1);
         if (kind == kiCeilings || noFloors) {
-          TListedItem *ceiling = noFloors ? nullptr : LayerElement(lib.Ceilings, cell.Ceiling);
+          TListedItem *ceiling = noFloors || (hidden & vlCeilings) ? nullptr : LayerElement(lib.Ceilings, cell.Ceiling);
           if (ceiling) {
             ceiling->DrawAt(canvas, px + 2, py + 2, 0, zoom);
           } else {
@@ -613,10 +624,11 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
             GdiRectangle(canvas, px + 1, py + 1, px2 - 1, py2 - 1);
           }
         } else {
-          if (TListedItem *e = LayerElement(lib.Floors, cell.Floor)) e->DrawAt(canvas, px + 2, py + 2, 0, zoom);
-          if (TListedItem *e = LayerElement(lib.Objects, cell.Object))
+          if (TListedItem *e = hidden & vlFloors ? nullptr : LayerElement(lib.Floors, cell.Floor))
+            e->DrawAt(canvas, px + 2, py + 2, 0, zoom);
+          if (TListedItem *e = hidden & vlObjects ? nullptr : LayerElement(lib.Objects, cell.Object))
             e->DrawAt(canvas, px + 2, py + 2, cell.Orientation, zoom);
-          if (kind == kiItems && cell.ItemCount > 0)
+          if (kind == kiItems && cell.ItemCount > 0 && !(hidden & vlItems))
             if (TItem *item = FFirstItems.At(x, y)) item->DrawAt(canvas, px + 1, py + 1, 0, zoom);
         }
 
@@ -638,6 +650,7 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
           if (kind != kiMaps && atCursor && (kind != kiWalls || s == CursorSide)) pen = cursorColor;
           else if (cell.ItemCount > 0 && (kind == kiItems || kind == kiObjects)) pen = yellow;
           else if (ev.Cell || (kind == kiWalls && ev.Side[s])) pen = lime;
+          else if (hidden & vlGrid) pen = face;
           canvas.setPen(pen);
           const int tx = px + cornerU[s] * c - cornerU[s], ty = py + cornerV[s] * c - cornerV[s];
           GdiLineTo(canvas, penX, penY, tx, ty);
@@ -647,11 +660,12 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
             canvas.setBrush(QBrush(lime, Qt::DiagCrossPattern));
             SideMark(canvas, s, zoom, px, py);
           }
-          if (TListedItem *wall = LayerElement(lib.Walls, cell.Wall[s])) wall->DrawAt(canvas, px, py, s, zoom);
+          if (TListedItem *wall = hidden & vlWalls ? nullptr : LayerElement(lib.Walls, cell.Wall[s]))
+            wall->DrawAt(canvas, px, py, s, zoom);
         }
       }
     }
   }
-  PaintMonsterAreas(*this, canvas, kind, c);
+  PaintMonsterAreas(*this, canvas, kind, c, hidden);
   canvas.restore();
 }
