@@ -308,6 +308,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   BuildMenus();
   BuildHistory();
   ConnectHandlers();
+  BuildProblems();
 
   // The grid's table: filter, checks and after-post work.
   SetupGridTable();

@@ -159,4 +159,5 @@ void TForm1::ContinueLoading() {
   FReady = true;
   Guard([this] { ApplyConfiguration(); });
   UpdateStatusFields();
+  Guard([this] { CheckProject(false); });
 }
