@@ -2,6 +2,8 @@
 // "Replace in all maps...": the commands, the jump to a place, and the check
 // of what an edit changed.
 #include <QAction>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QStatusBar>
@@ -17,8 +19,10 @@
 #include "defs/startupglobals.h"
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tform1.h"
+#include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tproblemsdock.h"
 #include "mainwindow/treplaceinmaps.h"
+#include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
 #include "script/tform3.h"
