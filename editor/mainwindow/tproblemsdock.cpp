@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
@@ -174,21 +175,29 @@ void TProblemsDock::ShowResults(const QString &title, std::vector<TFoundPlace> f
   ShowResultsPage();
 }
 
-void TProblemsDock::ShowProblemsPage() {
+void TProblemsDock::Reveal() {
+  const bool first = !FShownOnce;
+  FShownOnce = true;
   show();
   raise();
+  // A list a few rows high under the map and the code, not half the window.
+  if (first)
+    if (auto *window = qobject_cast<QMainWindow *>(parentWidget()))
+      window->resizeDocks({this}, {std::max(120, window->height() / 5)}, Qt::Vertical);
+}
+
+void TProblemsDock::ShowProblemsPage() {
+  Reveal();
   Pages->setCurrentIndex(0);
   ProblemList->setFocus();
 }
 void TProblemsDock::ShowResultsPage() {
-  show();
-  raise();
+  Reveal();
   Pages->setCurrentIndex(1);
   ResultList->setFocus();
 }
 void TProblemsDock::StartSearch() {
-  show();
-  raise();
+  Reveal();
   Pages->setCurrentIndex(1);
   FindEdit->setFocus();
   FindEdit->selectAll();

@@ -63,6 +63,8 @@ protected:
 
 private:
   void FillProblems();
+  void Reveal();
+  bool FShownOnce = false;
   void Activate(QTreeView *view, const QModelIndex &index);
   std::vector<TProblem> FProblems;
   bool FChecked = false;
