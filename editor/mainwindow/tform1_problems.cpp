@@ -124,18 +124,25 @@ void TForm1::BuildProblems() {
   FProblemCounter = new QToolButton(StatusBar1);
   FProblemCounter->setObjectName("ProblemCounter");
   FProblemCounter->setAccessibleName("Problems");
-  FProblemCounter->setToolTip("Problems of the project (F7 checks it again)");
   FProblemCounter->setAutoRaise(true);
-  FProblemCounter->setText("0 errors, 0 warnings");
+  // The window's designed width leaves the status bar little room.
+  FProblemCounter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FProblemCounter->setMinimumWidth(44);
   StatusBar1->addPermanentWidget(FProblemCounter);
   connect(FProblemCounter, &QToolButton::clicked, this, [this] { FProblemsDock->ShowProblemsPage(); });
-  connect(FProblemsDock, &TProblemsDock::CountsChanged, this, [this](int errors, int warnings) {
-    FProblemCounter->setText(QStringLiteral("%1 error%2, %3 warning%4")
-                                 .arg(errors)
-                                 .arg(errors == 1 ? "" : "s")
-                                 .arg(warnings)
-                                 .arg(warnings == 1 ? "" : "s"));
-  });
+  // Short, so the status bar keeps its width; the tool tip says it in words.
+  auto counts = [this](int errors, int warnings) {
+    const QString words = QStringLiteral("%1 error%2, %3 warning%4")
+                              .arg(errors)
+                              .arg(errors == 1 ? "" : "s")
+                              .arg(warnings)
+                              .arg(warnings == 1 ? "" : "s");
+    FProblemCounter->setText(QStringLiteral("%1\u2715 %2\u26A0").arg(errors).arg(warnings));
+    FProblemCounter->setToolTip(words + " (F7 checks the project again)");
+    FProblemCounter->setAccessibleDescription(words);
+  };
+  counts(0, 0);
+  connect(FProblemsDock, &TProblemsDock::CountsChanged, this, counts);
   connect(FProblemsDock, &TProblemsDock::JumpTo, this,
           [this](const TProblemPlace &place) { Guard([this, place] { JumpToPlace(place); }); });
   connect(FProblemsDock, &TProblemsDock::SearchRequested, this,

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -49,6 +50,7 @@ TProblemsDock::TProblemsDock(QWidget *parent) : QDockWidget(QStringLiteral("Prob
   Pages = new QTabWidget(this);
   Pages->setObjectName("ProblemsPages");
   Pages->setDocumentMode(true);
+  Pages->tabBar()->setUsesScrollButtons(false);
 
   ProblemList = NewList(Pages, "ProblemList", "Problems");
   FProblemModel = new QStandardItemModel(0, 3, this);
