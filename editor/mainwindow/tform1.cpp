@@ -313,6 +313,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   BuildViewMenu();
   BuildHistory();
   ConnectHandlers();
+  BuildProblems();
 
   // The grid's table: filter, checks and after-post work.
   SetupGridTable();

@@ -54,6 +54,8 @@ class TAutosave;
 class TGridCommand;
 struct TValueEditor;
 struct TCommandLine;
+class TProblemsDock;
+struct TProblemPlace;
 
 // The place whose parameters and events the grid shows ([x,y], [x,y,side] or empty).
 extern std::string PositionSuffix;
@@ -543,6 +545,27 @@ public:
   // The code editor keeps its undo keys while focused, and its edits count
   // as changes the history does not hold.
   void WatchCodeEditor();
+
+  // --- project check, usages, search, replace in all maps (tform1_problems.cpp) ---
+  TProblemsDock *FProblemsDock = nullptr;
+  QToolButton *FProblemCounter = nullptr;  // status bar: errors and warnings; opens the dock
+  QAction *Checkproject1 = nullptr;        // "Check project", F7
+  QAction *Findinproject1 = nullptr;       // "Find in project", Ctrl+F
+  QAction *Findusages1 = nullptr;          // "Find usages", Shift+F12
+  QAction *Replaceinallmaps1 = nullptr;    // "Replace in all maps..."
+  void BuildProblems();
+  // The whole project; `show` brings the problems list up.
+  void CheckProject(bool show);
+  // The units an edit may have changed (the shown map, the selected element,
+  // the code editor's element), each checked again on its own.
+  void RecheckEdited();
+  void JumpToPlace(const TProblemPlace &place);
+  void FindUsagesClick();
+  void FindInProjectClick();
+  void ReplaceInAllMapsClick();
+  // Chooses the element that replaces library position `from` of `kind` in all
+  // maps: its position, or -1. Tests replace it.
+  std::function<int(int kind, int from)> FAskReplacement;
 
   // The general error report: the splash goes (it stays on top and would
   // cover the box), then the message in a Stop box with the application title.

@@ -193,6 +193,7 @@ void TForm1::ContinueLoading() {
   Guard([this] { UpdateNoMapNotice(); });
   Guard([this] { ApplyConfiguration(); });
   UpdateStatusFields();
+  Guard([this] { CheckProject(false); });
   // Last, so that the first grid row's description does not cover it at once.
   if (!missingHelp.isEmpty()) StatusBar1->showMessage(missingHelp);
 }

@@ -213,3 +213,64 @@ TEST_F(WorldToolTest, CheckReportsTextsWhoseBytesTheCodePageDoesNotDefine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldToolTest, CheckReportsScriptProblemsAsLinesAndAsJson) {
+  // Same-length edits of the map file keep its form: an unknown function in the
+  // village's onEnter, a names entry the lists lack in a wall side's event.
+  const QString village = FGame + "/quest.game/maps/Village.map";
+  PutBytes(village, "game.say(names.msgWelcome);", "frobnica(names.msgWelcome);");
+  PutBytes(village, "game.say(\"A sign hangs by the door.\");", "game.say(names.signs, \"by the door.\");");
+
+  ToolRun r = Tool({"check", FGame, "quest"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("maps/Village.map: \"Village\" event \"onEnter\" line 1, column 1: calls \"frobnica\", which the "
+                       "function catalogue does not know\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("warning: maps/Village.map: \"Village\" event \"onLook[9,3,3]\" line 1, column 16: reads "
+                       "names.signs, which the names lists do not hold\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("calls \"say\" with 2 arguments, but it takes 1"), std::string::npos) << r.out;
+
+  ToolRun j = Tool({"check", FGame, "quest", "--json"});
+  EXPECT_EQ(j.status, 1) << j.err;
+  const QJsonArray problems = QJsonDocument::fromJson(QByteArray::fromStdString(j.out)).array();
+  ASSERT_EQ(problems.size(), 3) << j.out;
+  const QJsonObject first = problems[0].toObject();
+  EXPECT_EQ(first["severity"].toString(), "error");
+  EXPECT_EQ(first["message"].toString(), "line 1: calls \"frobnica\", which the function catalogue does not know");
+  const QJsonObject place = first["place"].toObject();
+  EXPECT_EQ(place["owner"].toString(), "map");
+  EXPECT_EQ(place["spot"].toString(), "event");
+  EXPECT_EQ(place["map"].toString(), "Village");
+  EXPECT_EQ(place["event"].toString(), "onEnter");
+  EXPECT_EQ(place["line"].toInt(), 1);
+  EXPECT_EQ(place["column"].toInt(), 1);
+  EXPECT_EQ(place["file"].toString(), "maps/Village.map");
+  const QJsonObject side = problems[2].toObject()["place"].toObject();
+  EXPECT_EQ(problems[2].toObject()["severity"].toString(), "warning");
+  EXPECT_EQ(side["x"].toInt(), 9);
+  EXPECT_EQ(side["y"].toInt(), 3);
+  EXPECT_EQ(side["side"].toInt(), 3);
+
+  // Without help pages calls are not judged, and that is said.
+  ToolRun none = Tool({"check", FGame, "quest", "--doc", FGame + "/nowhere"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("help folder not found"), std::string::npos) << none.err;
+  QDir(FGame + "/zq7lang").removeRecursively();
+  ToolRun bare = Tool({"check", FGame, "quest", "--doc", FGame + "/data"});
+  EXPECT_EQ(bare.status, 0) << bare.out;
+  EXPECT_NE(bare.out.find("no errors, 1 warning\n"), std::string::npos) << bare.out;
+  EXPECT_NE(bare.err.find("function calls are not checked"), std::string::npos) << bare.err;
+}
+
+TEST_F(WorldToolTest, CheckJsonOfACleanProjectIsAnEmptyArray) {
+  ToolRun j = Tool({"check", FGame, "quest", "--json"});
+  EXPECT_EQ(j.status, 0) << j.err;
+  EXPECT_EQ(j.out, "[]\n");
+}
+
+}  // namespace

@@ -1,227 +1,116 @@
-// zq7tool check GAME PROJECT: every parameter value against its field kind, every
-// library name the maps, items, monsters and NPCs refer to, map sizes and item
-// counts; with --code-page, every text whose bytes are no characters of that code
-// page. One line per problem; exit 1 when there is any.
+// zq7tool check GAME PROJECT: the editor's project check (values, library
+// references, map sizes, item counts, event scripts; with --code-page also the
+// texts). One line per problem, or a JSON array with --json; exit 1 when
+// there is an error.
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 #include <exception>
 #include <vector>
 
-#include "editor/defs/fields.h"
 #include "editor/defs/startupglobals.h"
-#include "editor/defs/valuedefs.h"
+#include "editor/script/lang/functioncatalogue.h"
 #include "editor/world/dataset.h"
 #include "editor/world/elementkinds.h"
+#include "editor/world/projectcheck.h"
 #include "editor/world/tmap.h"
 #include "editor/world/tplaced.h"
-#include "platform/textcodec.h"
 #include "cmd_map.h"
+#include "jsonwriter.h"
 #include "toolcommand.h"
 
 namespace {
 
-class TChecker {
-public:
-  std::vector<std::string> Problems;
+// The help pages the scripts are checked against: --doc, else the game's own
+// zq7lang folder, else the editor's default ("zq7lang" here or in the kit).
+QString HelpFolderFor(const ToolArgs &args) {
+  if (args.has("--doc")) return args.value("--doc");
+  const QString own = QDir(args.positional.at(0)).absoluteFilePath("zq7lang");
+  if (QFileInfo(own).isDir()) return own;
+  return ResolveDataPath(QStringLiteral("zq7lang"));
+}
 
-  void Report(const std::string &file, const std::string &element, const std::string &param, const std::string &what) {
-    std::string line = file + ": ";
-    if (!element.empty()) line += "\"" + element + "\" ";
-    if (!param.empty()) line += "parameter \"" + param + "\" ";
-    line += what;
-    Problems.push_back(line);
+void WritePlace(JsonWriter &w, const TProblemPlace &p) {
+  static const char *const owners[] = {"lists", "library", "map", "placed"};
+  static const char *const spots[] = {"whole", "param", "cell", "event"};
+  w.beginObject();
+  w.key("owner").utf8(owners[p.Owner]);
+  w.key("spot").utf8(spots[p.Spot]);
+  w.key("file").bytes(p.File);
+  w.key("text").bytes(p.Text());
+  if (p.Kind >= 0) w.key("kind").number(p.Kind);
+  if (!p.Element.empty()) w.key("element").bytes(p.Element);
+  if (!p.Map.empty()) w.key("map").bytes(p.Map);
+  if (p.Index >= 0) w.key("index").number(p.Index);
+  if (p.X >= 0) w.key("x").number(p.X).key("y").number(p.Y);
+  if (p.Side >= 0) w.key("side").number(p.Side);
+  if (!p.Param.empty()) w.key("param").bytes(p.Param);
+  if (p.Spot == TProblemPlace::AtEvent) {
+    w.key(p.KeyWords ? "keyWord" : "event").bytes(p.Event);
+    w.key("line").number(p.Line).key("column").number(p.Column);
   }
-
-  // Each value against the field kind its definition gives it. Map lists carry
-  // the place in the name, which selects the definition (map, map square, wall).
-  void CheckParams(const std::string &file, const std::string &element, const TParList *list) {
-    if (!list || !ValList) return;
-    for (int i = 0; i < list->Count(); ++i) {
-      const TPar *p = list->Par(i);
-      std::string name = p->Name, place;
-      if (!name.empty() && name.back() == ']') {
-        const size_t open = name.rfind('[');
-        if (open != std::string::npos) {
-          place = name.substr(open);
-          name.resize(open);
-        }
-      }
-      TField *field = ValList->GetField(list->DefinitionKey(place), name);
-      if (!field) continue;
-      field->GetChoices();  // listed and folder kinds judge against a fresh list
-      if (!field->IsValid(p->Value))
-        Report(file, element, p->Name, "has the value \"" + p->Value + "\", which is not a valid " + field->ClassName() + " value");
-    }
-  }
-
-  // Texts the chosen code page cannot show: the game would read other letters.
-  void CheckBytes(const std::string &file, const std::string &element, const std::string &what, const std::string &text) {
-    if (!CheckCodePage) return;
-    const size_t at = FirstInvalidByte(text);
-    if (at == std::string::npos) return;
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", unsigned((unsigned char)text[at]));
-    Report(file, element, "", what + " holds the byte " + hex + " at " + std::to_string(at) +
-                                  ", which is no character of the code page " + CodePage().toStdString());
-  }
-  void CheckListBytes(const std::string &file, const std::string &element, const char *kind, const TParList *list) {
-    if (!CheckCodePage || !list) return;
-    for (int i = 0; i < list->Count(); ++i) {
-      const TPar *p = list->Par(i);
-      CheckBytes(file, element, std::string(kind) + " name \"" + p->Name + "\"", p->Name);
-      CheckBytes(file, element, std::string(kind) + " \"" + p->Name + "\"", p->Value);
-    }
-  }
-  // Name, parameters and events of an element, map or placed thing.
-  void CheckElementBytes(const std::string &file, const std::string &element, const TListedItem &e) {
-    CheckBytes(file, element, "the name", e.Name);
-    CheckListBytes(file, element, "parameter", e.Params.get());
-    CheckListBytes(file, element, "event", e.Events.get());
-  }
-  bool CheckCodePage = false;
-
-  void CheckPattern(const std::string &file, const TListedItem &e) {
-    int w = 0, h = 0;
-    e.GetPatternSize(w, h);
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c)
-        if (e.Pattern[r][c] >= PaletteSize) {
-          Report(file, e.Name, "", "has a pattern colour beyond the palette in line " + std::to_string(r));
-          return;
-        }
-  }
-
-  void CheckLibrary(TListedList *list, const char *fileName) {
-    if (!list) return;
-    for (int i = 0; i < list->Count(); ++i) {
-      TListedItem *e = list->Item(i);
-      const std::string file = (e->Shared ? "data/def/" : "def/") + std::string(fileName);
-      CheckPattern(file, *e);
-      CheckParams(file, e->Name, e->Params.get());
-      CheckElementBytes(file, e->Name, *e);
-      if (auto *npc = dynamic_cast<TNPCDef *>(e)) CheckListBytes(file, e->Name, "key word", npc->KeyWords.get());
-    }
-  }
-
-  // The names a map file refers to, read from its name tables: the loaded map
-  // has already dropped the missing ones.
-  void CheckMapNames(const QString &path, const std::string &file) {
-    try {
-      TZQFileStreamBinary s(path, fmOpenRead);
-      s.ReadByte();
-      s.ReadCounted();
-      static const char *const words[4] = {"wall", "floor", "ceiling", "object"};
-      for (int kind = 0; kind < 4; ++kind) {
-        const int n = s.ReadByte();
-        TListedList *library = LayerLibrary(kind);
-        for (int i = 0; i < n; ++i) {
-          const std::string name = s.ReadCounted();
-          if (name == "?") continue;  // written for a value beyond its library: already reported when saved
-          if (!library || library->IndexOfName(name) < 0)
-            Report(file, "", "", std::string("refers to the ") + words[kind] + " \"" + name + "\", which the library lacks");
-        }
-      }
-    } catch (const std::exception &e) {
-      Report(file, "", "", e.what());
-    }
-  }
-
-  void CheckMap(TMap &m, const QString &mapsDir) {
-    const std::string file = "maps/" + m.Name + ".map";
-    CheckMapNames(m.MapFileName(mapsDir), file);
-    if (m.SizeX < 1 || m.SizeX > 256 || m.SizeY < 1 || m.SizeY > 256)
-      Report(file, "", "", "has the size " + std::to_string(m.SizeX) + " x " + std::to_string(m.SizeY) + " (1 to 256 each)");
-    if (m.Params->GetValue("sizeX") != std::to_string(m.SizeX) || m.Params->GetValue("sizeY") != std::to_string(m.SizeY))
-      Report(file, "", "sizeX", "and \"sizeY\" differ from the map's size");
-    CheckParams(file, m.Name, m.Params.get());
-    CheckElementBytes(file, m.Name, m);
-    std::vector<int> counts(size_t(std::max(0, m.SizeX)) * size_t(std::max(0, m.SizeY)), 0);
-    for (int i = 0; i < m.Items->Count(); ++i) {
-      TItem *item = m.Items->Item(i);
-      const std::string at = "item " + std::to_string(i + 1) + " (" + item->Name + ")";
-      if (!item->Def) Report(file, at, "itemDef", "names an item definition the library lacks");
-      if (!m.Inside(item->X, item->Y)) Report(file, at, "", "lies outside the map");
-      else ++counts[size_t(item->X) * size_t(m.SizeY) + size_t(item->Y)];
-      CheckParams(file, at, item->Params.get());
-      CheckElementBytes(file, at, *item);
-    }
-    for (int x = 0; x < m.SizeX; ++x)
-      for (int y = 0; y < m.SizeY; ++y) {
-        const int expected = counts[size_t(x) * size_t(m.SizeY) + size_t(y)];
-        if (expected > 255)
-          Report(file, "", "", "holds " + std::to_string(expected) + " items on the cell [" + std::to_string(x) + "," + std::to_string(y) + "] (at most 255)");
-        else if (m.Cell(x, y).ItemCount != expected)
-          Report(file, "", "", "has a wrong item count on the cell [" + std::to_string(x) + "," + std::to_string(y) + "]");
-      }
-    for (int i = 0; i < m.Monsters->Count(); ++i) {
-      TMonster *mon = m.Monsters->Monster(i);
-      const std::string at = "monster " + std::to_string(i + 1) + " (" + mon->Name + ")";
-      CheckMonsterDef(file, at, *mon);
-      if (!m.Inside(mon->Area.Left, mon->Area.Top) || !m.Inside(mon->Area.Right, mon->Area.Bottom))
-        Report(file, at, "", "covers cells outside the map");
-      CheckParams(file, at, mon->Params.get());
-      CheckElementBytes(file, at, *mon);
-    }
-  }
-
-  void CheckMonsterDef(const std::string &file, const std::string &at, const TMonster &mon) {
-    const std::string def = mon.Params->GetValue("1monsterDef");
-    if (!def.empty() && (!MonsterDefs || MonsterDefs->IndexOfName(def) < 0))
-      Report(file, at, "1monsterDef", "names the monster definition \"" + def + "\", which the library lacks");
-  }
-};
+  w.endObject();
+}
 
 int runCheck(const ToolArgs &args) {
-  LoadToolProject(args);
-  TChecker c;
-  c.CheckCodePage = ToolCodePageChosen();
-  c.CheckLibrary(Walls.get(), "walls.zq7");
-  c.CheckLibrary(ItemDefs.get(), "items.zq7");
-  c.CheckLibrary(Floors.get(), "floors.zq7");
-  c.CheckLibrary(Ceilings.get(), "ceilings.zq7");
-  c.CheckLibrary(Objects.get(), "objects.zq7");
-  c.CheckLibrary(MonsterDefs.get(), "monsters.zq7");
-  c.CheckLibrary(NPCDefs.get(), "npcs.zq7");
-  c.CheckParams("data/def/names.zq7", "", GameNames.get());
-  c.CheckParams("def/names.zq7", "", ProjectNames.get());
-  c.CheckParams("def/game.zq7", "", GameParams.get());
-  c.CheckListBytes("data/def/names.zq7", "", "name", GameNames.get());
-  c.CheckListBytes("def/names.zq7", "", "name", ProjectNames.get());
-  c.CheckListBytes("def/game.zq7", "", "parameter", GameParams.get());
-  const QString mapsDir = ProjectDir + "maps/";
-  int maps = 0;
-  if (Maps)
-    for (int i = 0; i < Maps->Count(); ++i, ++maps) c.CheckMap(*Maps->Map(i), mapsDir);
-  int npcs = 0;
-  if (PlacedNPCs)
-    for (int i = 0; i < PlacedNPCs->Count(); ++i, ++npcs) {
-      TNPC *npc = PlacedNPCs->NPC(i);
-      c.CheckMonsterDef("maps/defined.npcs", npc->Name, *npc);
-      const std::string map = npc->Params->GetValue("map");
-      if (!map.empty() && (!Maps || Maps->IndexOfName(map) < 0))
-        c.Report("maps/defined.npcs", npc->Name, "map", "names the map \"" + map + "\", which the project lacks");
-      c.CheckParams("maps/defined.npcs", npc->Name, npc->Params.get());
-      c.CheckElementBytes("maps/defined.npcs", npc->Name, *npc);
-      c.CheckListBytes("maps/defined.npcs", npc->Name, "key word", npc->KeyWords.get());
+  const QString helpFolder = HelpFolderFor(args);
+  TFunctionCatalogue catalogue;
+  if (QFileInfo(helpFolder).isDir()) {
+    try {
+      catalogue.LoadCatalogue(helpFolder);
+    } catch (const std::exception &e) {
+      throw ToolFailure{QString::fromLocal8Bit(e.what())};
     }
-  std::string out;
-  for (const std::string &line : c.Problems) out += line + "\n";
-  if (!c.Problems.empty()) {
-    // Texts from the data files are bytes: shown through the chosen code page.
-    ToolOut(ToolText(out).toUtf8().toStdString());
-    return 1;
+  } else if (args.has("--doc")) {
+    throw ToolFailure{"help folder not found: " + QDir::toNativeSeparators(helpFolder)};
   }
+  if (catalogue.Count() == 0)
+    ToolErr("no script help pages in " + QDir::toNativeSeparators(helpFolder) + ": function calls are not checked");
+
+  LoadToolProject(args);
+  TProjectChecker checker(&catalogue);
+  checker.CheckCodePage = ToolCodePageChosen();
+  checker.MapsDir = ProjectDir + "maps/";
+  const std::vector<TProblem> problems = checker.CheckAll();
+  int errors = 0;
+  for (const TProblem &p : problems) errors += p.Error ? 1 : 0;
+  const int warnings = int(problems.size()) - errors;
+
+  if (args.has("--json")) {
+    JsonWriter w;
+    w.beginArray();
+    for (const TProblem &p : problems) {
+      w.beginObject();
+      w.key("severity").utf8(p.Error ? "error" : "warning");
+      w.key("message").bytes(p.Message);
+      w.key("place");
+      WritePlace(w, p.Place);
+      w.key("line").bytes(p.Line);
+      w.endObject();
+    }
+    w.endArray();
+    ToolOut(w.take());
+    return errors > 0 ? 1 : 0;
+  }
+
+  std::string out;
+  for (const TProblem &p : problems) out += p.Line + "\n";
+  // Texts from the data files are bytes: shown through the chosen code page.
+  if (!out.empty()) ToolOut(ToolText(out).toUtf8().toStdString());
+  if (errors > 0) return 1;
   int elements = 0;
   for (int k = 1; k <= 6; ++k)
     if (TListedList *l = ListOfKind(k)) elements += l->Count();
   if (NPCDefs) elements += NPCDefs->Count();
+  const int maps = Maps ? Maps->Count() : 0;
+  const int npcs = PlacedNPCs ? PlacedNPCs->Count() : 0;
   ToolOut("ok: " + std::to_string(elements) + " elements, " + std::to_string(maps) + " maps, " +
-          std::to_string(npcs) + " placed NPCs checked, no problems\n");
+          std::to_string(npcs) + " placed NPCs checked, " +
+          (warnings == 0 ? std::string("no problems") : "no errors, " + std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s")) +
+          "\n");
   return 0;
 }
 
-ToolCommandRegistrar reg{ToolCommand{"check", "check GAME PROJECT",
-                                     "check values, library references, map sizes and item counts of a project (with --code-page also its texts)",
-                                     {}, {}, 2, 2, runCheck}};
+ToolCommandRegistrar reg{ToolCommand{"check", "check GAME PROJECT [--json] [--doc DIR]",
+                                     "check values, library references, map sizes, item counts and event scripts of a project (with --code-page also its texts)",
+                                     {"--doc"}, {"--json"}, 2, 2, runCheck}};
 }  // namespace
