@@ -247,6 +247,7 @@ TEST_F(EditorOnSample, LibraryOnlyRunNeverLeavesLibMode) {
   EXPECT_EQ(EditKind, 1);
   // The shared walls are the data being edited.
   EXPECT_FALSE(Walls->Item(0)->Shared);
+  Form1->SelectNodeByText(ToDisplay(Walls->Item(0)->Name));
   EXPECT_TRUE(Form1->ToolButton1->isEnabled());
 }
 

@@ -614,6 +614,7 @@ TEST(CodeEditElementTest, AnElementsOwnEventsAreOpenedAndMirrored) {
   TfrmCodeEdit form;  // the editor's own links: elements reach their events themselves
   TWall wall("wallDef", nullptr);
   wall.Name = "door";
+  wall.Shared = false;  // a project's wall: its events are edited and stored
   wall.Events->SetValue("onUse", "open()");
   TPropertiesTable table;
   table.AppendRecord("onUse", "open()");
