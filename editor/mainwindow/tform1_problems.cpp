@@ -46,19 +46,6 @@ TProjectChecker NewChecker() {
   return c;
 }
 
-TListedList *LibraryOfKind(int kind) {
-  switch (kind) {
-    case kiWalls: return Walls.get();
-    case kiFloors: return Floors.get();
-    case kiCeilings: return Ceilings.get();
-    case kiObjects: return Objects.get();
-    case kiItems: return ItemDefs.get();
-    case kiMonsters: return MonsterDefs.get();
-    case kiNPCs: return NPCDefs.get();
-    default: return nullptr;
-  }
-}
-
 TMap *MapNamed(const std::string &name) {
   return Maps && !name.empty() ? static_cast<TMap *>(Maps->FindItem(name)) : nullptr;
 }

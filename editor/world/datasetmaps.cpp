@@ -247,6 +247,19 @@ void SaveMaps(const QString &folder) {
 
 QString MapFileOf(const QString &folder, const TMap &map) { return MapFileAmong(folder, MapFiles(folder), map); }
 
+TListedList *LibraryOfKind(int kind) {
+  switch (kind) {
+    case kiWalls: return Walls.get();
+    case kiFloors: return Floors.get();
+    case kiCeilings: return Ceilings.get();
+    case kiObjects: return Objects.get();
+    case kiItems: return ItemDefs.get();
+    case kiMonsters: return MonsterDefs.get();
+    case kiNPCs: return NPCDefs.get();
+    default: return nullptr;
+  }
+}
+
 TListedList *ListOfKind(int kind) {
   switch (kind) {
     case kiMaps: return Maps.get();

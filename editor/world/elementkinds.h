@@ -124,6 +124,9 @@ public:
 // The library list of a kind index (0 maps, 1 walls ... 7 NPCs: the NPC
 // definitions in Lib mode, the placed NPCs in Edit mode); none for any other.
 TListedList *ListOfKind(int kind);
+// The library of a kind 1..7 whatever the mode (NPC definitions, never the
+// placed NPCs); none for maps and any other index.
+TListedList *LibraryOfKind(int kind);
 // Parameter by which the element browser groups a kind ("group", "kind",
 // "parent"); empty for maps and unknown kinds.
 std::string GroupKeyOfKind(int kind);

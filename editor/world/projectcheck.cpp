@@ -32,19 +32,6 @@ const char *KindCaption(int kind) {
                                           "Objects", "Items", "Monsters", "NPC"};
   return kind >= 0 && kind <= 7 ? captions[kind] : "";
 }
-TListedList *LibraryOfKind(int kind) {
-  switch (kind) {
-    case 1: return Walls.get();
-    case 2: return Floors.get();
-    case 3: return Ceilings.get();
-    case 4: return Objects.get();
-    case 5: return ItemDefs.get();
-    case 6: return MonsterDefs.get();
-    case 7: return NPCDefs.get();
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 int LibraryKindOf(const TListedItem *element) {

@@ -16,19 +16,6 @@
 
 namespace {
 
-TListedList *LibraryOf(int kind) {
-  switch (kind) {
-    case 1: return Walls.get();
-    case 2: return Floors.get();
-    case 3: return Ceilings.get();
-    case 4: return Objects.get();
-    case 5: return ItemDefs.get();
-    case 6: return MonsterDefs.get();
-    case 7: return NPCDefs.get();
-    default: return nullptr;
-  }
-}
-
 // The listed field kind (KindLists position) that names elements of a browser kind.
 int ListedKindOf(int kind) {
   switch (kind) {
@@ -60,7 +47,7 @@ char LowerAZ(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 template <class F>
 void EachOwner(F &&visit) {
   for (int kind : {1, 2, 3, 4, 5, 6, 7}) {
-    TListedList *list = LibraryOf(kind);
+    TListedList *list = LibraryOfKind(kind);
     if (!list) continue;
     const std::string file = std::string("def/");
     for (int i = 0; i < list->Count(); ++i) {
