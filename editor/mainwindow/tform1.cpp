@@ -599,7 +599,12 @@ void TForm1::ConnectHandlers() {
   connect(XDBGrid1, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex &i) { Guard([this, i] { XDBGrid1DblClick(i.row()); }); });
   connect(ToolButton13, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton13Click(); }); });
-  connect(ToolButton14, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton14Click(); }); });
+  connect(ToolButton14, &QToolButton::clicked, this, [this] {
+    Guard([this] {
+      ToolButton14Click();
+      RecheckAfterRemoval();
+    });
+  });
   connect(ToolButton15, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton15Click(); }); });
 
   InstallCanvasHandlers();

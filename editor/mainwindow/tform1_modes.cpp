@@ -368,7 +368,10 @@ void TForm1::Namesedit1Click() {
   const auto before = Snapshot(GameParams.get());
   frmParamEdit->EditListFrom("Game parameters", *GameParams, true, false);
   // The dialogs' edits are not in the history: undo never brings the files back past them.
-  if (Snapshot(GameParams.get()) != before) MarkOutsideEdit();
+  if (Snapshot(GameParams.get()) != before) {
+    MarkOutsideEdit();
+    ScheduleRecheck();
+  }
 }
 
 void TForm1::Gamenames1Click() {
@@ -376,7 +379,10 @@ void TForm1::Gamenames1Click() {
   const auto before = Snapshot(ProjectNames.get());
   const auto beforeShared = Snapshot(GameNames.get());
   frmCodeEdit->ShowNamesEditor();
-  if (Snapshot(ProjectNames.get()) != before || Snapshot(GameNames.get()) != beforeShared) MarkOutsideEdit();
+  if (Snapshot(ProjectNames.get()) != before || Snapshot(GameNames.get()) != beforeShared) {
+    MarkOutsideEdit();
+    ScheduleRecheck();
+  }
 }
 
 void TForm1::Alllevelvariables1Click() {
@@ -393,6 +399,7 @@ void TForm1::Alllevelvariables1Click() {
   frmParamEdit->EditListFrom("All level parameters", *FMap->Params, true, false, TextForm::Counted);
   if (Snapshot(FMap->Params.get()) != before) {
     MarkOutsideEdit();
+    ScheduleRecheck();
     FMap->Modified = true;
   }
   if (properties && FParams) {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "defs/startupglobals.h"
@@ -83,6 +84,18 @@ public:
 private:
   std::function<bool(const QContextMenuEvent &)> FShow;
 };
+
+// A check unit whose map or library element no longer goes by its name.
+bool UnitGone(const std::string &unit) {
+  if (unit.rfind("map:", 0) == 0) return !Maps || Maps->IndexOfName(unit.substr(4)) < 0;
+  if (unit.rfind("lib:", 0) == 0) {
+    const size_t colon = unit.find(':', 4);
+    if (colon == std::string::npos) return false;
+    TListedList *library = LibraryOfKind(std::atoi(unit.substr(4, colon - 4).c_str()));
+    return !library || library->IndexOfName(unit.substr(colon + 1)) < 0;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -197,6 +210,14 @@ void TForm1::CheckProject(bool show) {
   }
 }
 
+void TForm1::RecheckAfterRemoval() {
+  if (FProblemsDock && FProblemsDock->Checked()) CheckProject(false);
+}
+
+void TForm1::ScheduleRecheck() {
+  if (auto *recheck = findChild<QTimer *>("RecheckTimer")) recheck->start();
+}
+
 void TForm1::RecheckEdited() {
   if (!FProblemsDock || !FProblemsDock->Checked()) return;
   TProjectChecker checker = NewChecker();
@@ -217,6 +238,12 @@ void TForm1::RecheckEdited() {
       if (par) par->Value.swap(value);
     }
   } restore{shown, kept};
+
+  // Maps and elements renamed or removed since: their problems go with them.
+  std::set<std::string> gone;
+  for (const TProblem &p : FProblemsDock->Problems())
+    if (UnitGone(p.Unit)) gone.insert(p.Unit);
+  for (const std::string &unit : gone) FProblemsDock->ReplaceUnit(unit, {});
 
   std::set<TMap *> maps;
   std::set<std::pair<int, TListedItem *>> elements;

@@ -251,3 +251,49 @@ TEST_F(ProblemsOnSample, ReplaceInAllMapsIsOneStepUndoneByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProblemUnits : public ProblemsOnSample {
+protected:
+  int OfUnit(const std::string &unit) {
+    int n = 0;
+    for (const TProblem &p : Dock().Problems()) n += p.Unit == unit;
+    return n;
+  }
+};
+
+TEST_F(ProblemUnits, ARenamedElementTakesItsProblemsAlong) {
+  StartOnSample();
+  Form1->ToolButton16->click();  // Lib mode
+  Form1->SelectKind(kiWalls);
+  Form1->SelectNodeByText("Tarn gate");
+  TListedItem *gate = Form1->SelectedElement();
+  ASSERT_NE(gate, nullptr);
+  gate->Params->SetValue("hitPoints", "lots");
+  Form1->RecheckEdited();
+  ASSERT_EQ(OfUnit("lib:1:Tarn gate"), 1);
+  dialogs->ExpectInput(true, "Tarn portcullis");
+  Form1->ToolButton15->click();
+  ASSERT_EQ(gate->Name, "Tarn portcullis");
+  Form1->RecheckEdited();
+  EXPECT_EQ(OfUnit("lib:1:Tarn gate"), 0);
+  EXPECT_EQ(OfUnit("lib:1:Tarn portcullis"), 1);
+}
+
+TEST_F(ProblemUnits, ARemovedMapTakesItsProblemsAlong) {
+  StartOnSample();
+  TMap *tarn = static_cast<TMap *>(Maps->FindItem("Tarn"));
+  ASSERT_NE(tarn, nullptr);
+  Form1->ShowMap(tarn);
+  tarn->Params->SetValue("trap[1,1]", "maybe");
+  Form1->RecheckEdited();
+  ASSERT_EQ(OfUnit("map:Tarn"), 1);
+  Form1->SelectNodeByText("Tarn");
+  dialogs->ExpectMessage(DialogService::Yes, "Are you sure");
+  Form1->ToolButton14->click();
+  ASSERT_EQ(Maps->FindItem("Tarn"), nullptr);
+  EXPECT_EQ(OfUnit("map:Tarn"), 0);
+}
+
+}  // namespace

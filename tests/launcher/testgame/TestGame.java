@@ -2,6 +2,7 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -48,7 +49,10 @@ public class TestGame {
     System.exit(code);
   }
 
+  // Written whole and then renamed: a test that sees the file sees its code.
   private static void ended(int code) throws IOException {
-    Files.write(new File("testgame-ended.txt").toPath(), Arrays.asList(Integer.toString(code)), StandardCharsets.UTF_8);
+    File part = new File("testgame-ended.part");
+    Files.write(part.toPath(), Arrays.asList(Integer.toString(code)), StandardCharsets.UTF_8);
+    Files.move(part.toPath(), new File("testgame-ended.txt").toPath(), StandardCopyOption.ATOMIC_MOVE);
   }
 }
