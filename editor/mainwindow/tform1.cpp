@@ -605,7 +605,12 @@ void TForm1::ConnectHandlers() {
       RecheckAfterRemoval();
     });
   });
-  connect(ToolButton15, &QToolButton::clicked, this, [this] { Guard([this] { ToolButton15Click(); }); });
+  connect(ToolButton15, &QToolButton::clicked, this, [this] {
+    Guard([this] {
+      ToolButton15Click();
+      RecheckAfterRemoval();
+    });
+  });
 
   InstallCanvasHandlers();
   connect(EditFilter, &QLineEdit::textChanged, this, [this] { Guard([this] { ApplyTreeFilter(); }); });

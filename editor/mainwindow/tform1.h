@@ -559,8 +559,8 @@ public:
   // The units an edit may have changed (the shown map, the selected element,
   // the code editor's element), each checked again on its own.
   void RecheckEdited();
-  // After a removal, whose references anywhere may have changed: the whole
-  // project again, quietly, once the list was filled.
+  // After a removal or a rename, whose references anywhere may have changed:
+  // the whole project again, quietly, once the list was filled.
   void RecheckAfterRemoval();
   // A change made outside the history (a dialog): checked a moment later.
   void ScheduleRecheck();

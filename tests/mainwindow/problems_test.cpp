@@ -276,9 +276,14 @@ TEST_F(ProblemUnits, ARenamedElementTakesItsProblemsAlong) {
   dialogs->ExpectInput(true, "Tarn portcullis");
   Form1->ToolButton15->click();
   ASSERT_EQ(gate->Name, "Tarn portcullis");
-  Form1->RecheckEdited();
   EXPECT_EQ(OfUnit("lib:1:Tarn gate"), 0);
   EXPECT_EQ(OfUnit("lib:1:Tarn portcullis"), 1);
+  // Undone, the old name comes back with its problem, the new one goes.
+  Form1->Undo1->trigger();
+  ASSERT_EQ(gate->Name, "Tarn gate");
+  Form1->RecheckEdited();
+  EXPECT_EQ(OfUnit("lib:1:Tarn gate"), 1);
+  EXPECT_EQ(OfUnit("lib:1:Tarn portcullis"), 0);
 }
 
 TEST_F(ProblemUnits, ARemovedMapTakesItsProblemsAlong) {
