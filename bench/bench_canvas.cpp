@@ -25,21 +25,12 @@
 #include "editor/world/mappalette.h"
 #include "editor/world/tmap.h"
 
+#include "editorsupport/fillview.h"
 #include "editorsupport/starteditor.h"
 #include "support/benchgame.h"
 
 namespace {
 TMap *GMap = nullptr;
-
-// Laid over the canvas's view, it only fills itself: the floor under any
-// repaint of that view.
-class TFillView : public QWidget {
-protected:
-  void paintEvent(QPaintEvent *e) override {
-    QPainter p(this);
-    p.fillRect(e->rect(), QColor(0xC0, 0xC0, 0xC0));
-  }
-};
 
 // Every cell with walls on all sides, a floor and an object, so that every
 // cell draws every layer.
@@ -94,19 +85,6 @@ void BM_ScrollOneScreen(benchmark::State &state) {
   }
 }
 
-void BM_FillView(benchmark::State &state) {
-  // Over the map's view, in the same window: the same way to the screen.
-  TFillView view;
-  view.setParent(Form1->ScrollBox2->viewport());
-  view.setGeometry(Form1->ScrollBox2->viewport()->rect());
-  view.show();
-  view.raise();
-  QApplication::processEvents();
-  for (auto _ : state) {
-    view.update();
-    QApplication::processEvents();
-  }
-}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -125,7 +103,7 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "view %d x %d pixels\n", Form1->ScrollBox2->viewport()->width(),
                Form1->ScrollBox2->viewport()->height());
 
-  benchmark::RegisterBenchmark("Canvas/FillView", BM_FillView)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Canvas/FillView", PlainFillOfTheView)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Canvas/DragStep", BM_DragStep)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Canvas/ScrollOneScreen", BM_ScrollOneScreen)->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();

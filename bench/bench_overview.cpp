@@ -25,20 +25,13 @@
 #include "editor/world/minimappaint.h"
 #include "editor/world/tmap.h"
 
+#include "editorsupport/fillview.h"
 #include "editorsupport/starteditor.h"
 #include "samplegen.h"
 #include "support/benchgame.h"
 
 namespace {
 TMap *GMap = nullptr;
-
-class TFillView : public QWidget {
-protected:
-  void paintEvent(QPaintEvent *e) override {
-    QPainter p(this);
-    p.fillRect(e->rect(), QColor(0xC0, 0xC0, 0xC0));
-  }
-};
 
 void SetZoom(int zoom) {
   Form1->SpinEdit1->setValue(zoom);
@@ -148,18 +141,6 @@ void BM_ZoomChange(benchmark::State &state) {
   }
 }
 
-void BM_FillView(benchmark::State &state) {
-  TFillView view;
-  view.setParent(Form1->ScrollBox2->viewport());
-  view.setGeometry(Form1->ScrollBox2->viewport()->rect());
-  view.show();
-  view.raise();
-  QApplication::processEvents();
-  for (auto _ : state) {
-    view.update();
-    QApplication::processEvents();
-  }
-}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -182,7 +163,7 @@ int main(int argc, char **argv) {
                Form1->ScrollBox2->viewport()->width(), Form1->ScrollBox2->viewport()->height());
 
   using benchmark::kMicrosecond;
-  benchmark::RegisterBenchmark("Overview/FillView", BM_FillView)->Unit(kMicrosecond);
+  benchmark::RegisterBenchmark("Overview/FillView", PlainFillOfTheView)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/DragStep/withoutOverview", BM_DragStep, false)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/DragStep/withOverview", BM_DragStep, true)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Overview/FirstDrawing", BM_OverviewFirstDrawing)->Arg(1)->Arg(4)->Unit(kMicrosecond);
