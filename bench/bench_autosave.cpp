@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tautosave.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/recovery.h"
-#include "editor/world/tmap.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tautosave.h"
+#include "mainwindow/tform1.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/recovery.h"
+#include "world/tmap.h"
 #include "tools/zq7gen/samplegen.h"
 
 #include "editorsupport/starteditor.h"

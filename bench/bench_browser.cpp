@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/mappalette.h"
-#include "editor/world/tmapevents.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/mappalette.h"
+#include "world/tmapevents.h"
 
 namespace {
 constexpr int kElements = 5000;
@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
   ResetPaletteGlobals();
   CreateEditorWindows();
   FillLibraries();
-  EditorMode = 2;  // Lib mode: no "__ Clear __", no map needed
+  EditorMode = TEditorMode::Lib;  // Lib mode: no "__ Clear __", no map needed
   benchmark::RegisterBenchmark("RebuildTree/byGroup/5000", BM_RebuildTree, 1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RebuildTree/byParent/5000", BM_RebuildTree, 6)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("PlainTreeFill/5000", BM_PlainTreeFill)->Unit(benchmark::kMillisecond);

@@ -16,14 +16,14 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/mainwindow/tmapcanvas.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/elementkinds.h"
-#include "editor/world/mappalette.h"
-#include "editor/world/tmap.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "mainwindow/tmapcanvas.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/mappalette.h"
+#include "world/tmap.h"
 
 #include "editorsupport/fillview.h"
 #include "editorsupport/starteditor.h"

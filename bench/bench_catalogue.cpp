@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 
-#include "editor/script/lang/functioncatalogue.h"
+#include "script/lang/functioncatalogue.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/script/lang/functioncatalogue.h"
-#include "editor/world/dataset.h"
-#include "editor/world/projectcheck.h"
-#include "editor/world/projectsearch.h"
-#include "editor/world/tmap.h"
+#include "defs/startupglobals.h"
+#include "script/lang/functioncatalogue.h"
+#include "world/dataset.h"
+#include "world/projectcheck.h"
+#include "world/projectsearch.h"
+#include "world/tmap.h"
 #include "samplegen.h"
 
 namespace {

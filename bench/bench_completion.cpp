@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "editor/script/codeeditsource.h"
-#include "editor/script/lang/completionscan.h"
-#include "editor/script/tfrmcodeedit.h"
+#include "script/codeeditsource.h"
+#include "script/lang/completionscan.h"
+#include "script/tfrmcodeedit.h"
 
 namespace {
 

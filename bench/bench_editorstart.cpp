@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/mappalette.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/mappalette.h"
 #include "samplegen.h"
 #include "support/benchgame.h"
 

@@ -6,20 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
 
 namespace {
 struct Setup {
   Setup() {
     ResetDataSet();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     for (int i = 0; i < 250; ++i) {
       Walls->Add(Walls->NewItem())->Name = "Wall " + std::to_string(i);

@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tmapevents.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
 
 namespace {
 constexpr int ViewW = 1920, ViewH = 1080, Zoom = 3;
@@ -20,12 +20,7 @@ struct Setup {
   Setup() {
     ResetDataSet();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     unsigned r = 11;
     auto next = [&r](unsigned n) { return r = r * 1103515245u + 12345u, (r >> 16) % n; };

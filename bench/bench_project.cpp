@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/defs/valuedefs.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tplaced.h"
+#include "defs/startupglobals.h"
+#include "defs/valuedefs.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
 #include "platform/atomicfile.h"
 #include "samplegen.h"
 

@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/mapblockcache.h"
-#include "editor/world/picturewriter.h"
-#include "editor/world/tmap.h"
+#include "defs/startupglobals.h"
+#include "world/dataset.h"
+#include "world/mapblockcache.h"
+#include "world/picturewriter.h"
+#include "world/tmap.h"
 #include "platform/atomicfile.h"
 #include "samplegen.h"
 
@@ -56,7 +56,7 @@ const TMap &LoadForRender() {
 QImage Paint(const TMap &map) {
   MapZoom = uint8_t(Zoom);
   DirectDraw = false;
-  for (TListedList *library : {LayerLibrary(0), LayerLibrary(1), LayerLibrary(2), LayerLibrary(3)})
+  for (TListedList *library : {LayerLibrary(clWalls), LayerLibrary(clFloors), LayerLibrary(clCeilings), LayerLibrary(clObjects)})
     if (library) RenderAll(*library);
   const int c = 13 * Zoom;
   QImage picture(map.SizeX * c, map.SizeY * c, QImage::Format_RGB32);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "editor/defs/parlist.h"
-#include "editor/defs/zqfilestream.h"
+#include "defs/parlist.h"
+#include "defs/zqfilestream.h"
 
 namespace {
 

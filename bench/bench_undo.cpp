@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tedithistory.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/mainwindow/tmapcommands.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/elementkinds.h"
-#include "editor/world/mappalette.h"
-#include "editor/world/tmap.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tedithistory.h"
+#include "mainwindow/tform1.h"
+#include "mainwindow/tmapcommands.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/mappalette.h"
+#include "world/tmap.h"
 
 #include "editorsupport/starteditor.h"
 #include "support/benchgame.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/defs/parlist.h"
-#include "editor/defs/propertiestable.h"
-#include "editor/defs/valuedefs.h"
+#include "defs/parlist.h"
+#include "defs/propertiestable.h"
+#include "defs/valuedefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "defs/startupglobals.h"
-#include "editor/world/elementkinds.h"
+#include "world/elementkinds.h"
 
 namespace {
 template <class L>

@@ -6,17 +6,14 @@
 #include <string>
 
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
 #include "platform/savefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool ready = [] {
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     for (const char *n : {"A", "B", "C"}) {
       Walls->Add(Walls->NewItem())->Name = n;

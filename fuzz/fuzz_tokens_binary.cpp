@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/defs/parlist.h"
-#include "editor/defs/zqfilestream.h"
+#include "defs/parlist.h"
+#include "defs/zqfilestream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;

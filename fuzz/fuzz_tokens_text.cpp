@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/defs/parlist.h"
-#include "editor/defs/zqfilestream.h"
+#include "defs/parlist.h"
+#include "defs/zqfilestream.h"
 
 namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;

@@ -10,6 +10,9 @@
 
 extern char **environ;
 
+namespace launcher {
+
+
 pid_t SpawnInConsole(const QByteArray &command, const QByteArray &slaveName) {
   // Everything the child needs is prepared before fork: between fork and exec only
   // async-signal-safe calls are allowed in a threaded program.
@@ -63,3 +66,5 @@ void CAsynchronousChildWaitThread::run() {
 void CAsynchronousChildWaitThread::Report(qintptr param) {
   if (FTarget) QMetaObject::invokeMethod(FTarget, "ChildEnded", Qt::DirectConnection, Q_ARG(qintptr, param));
 }
+
+}  // namespace launcher

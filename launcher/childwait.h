@@ -6,6 +6,8 @@
 #include <atomic>
 #include <sys/types.h>
 
+namespace launcher {
+
 // Starts `command` with /bin/sh -c in the launcher's current folder and environment,
 // with the terminal `slaveName` as its standard streams and controlling terminal.
 // The child ignores the hang-up of that terminal: the game must keep running when
@@ -38,3 +40,5 @@ private:
   std::atomic<pid_t> FProcess{-1};
   std::atomic<bool> FStop{false};
 };
+
+}  // namespace launcher

@@ -7,6 +7,8 @@
 
 #include "ptyconsole.h"
 
+namespace launcher {
+
 TConsoleWindow::TConsoleWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   QFont font(QStringLiteral("DejaVu Sans Mono"));
   font.setStyleHint(QFont::Monospace);
@@ -41,3 +43,5 @@ void TConsoleWindow::paintEvent(QPaintEvent *) {
       p.drawText(4 + col * FCell.width(), 4 + row * FCell.height() + ascent, QString::fromUcs4(&c, 1));
     }
 }
+
+}  // namespace launcher

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+namespace launcher {
+
 class TPtyConsole;
 
 // The game's console as a window of ours, shown only when the player asked to see
@@ -18,3 +20,5 @@ private:
   TPtyConsole *FConsole = nullptr;
   QSize FCell;
 };
+
+}  // namespace launcher

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+namespace launcher {
+
 namespace JavaDetect {
 
 QString JvmRoot() {
@@ -88,3 +90,5 @@ QString ShellCommandLine(const QString &executable, const QString &arguments) {
 }
 
 }  // namespace JavaDetect
+
+}  // namespace launcher

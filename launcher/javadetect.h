@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace launcher {
+
 // Where the launcher looks for a Java runtime and how it turns the player's options
 // into the game's command line. Folders here use "/" and, once checked, end with it.
 namespace JavaDetect {
@@ -58,3 +60,5 @@ QString ShellCommandLine(const QString &executable, const QString &arguments);
 QString ShellQuote(const QString &text);
 
 }  // namespace JavaDetect
+
+}  // namespace launcher

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace launcher {
+
 // The launcher's own link and caption values, kept together so that a release can
 // change them in one place.
 namespace LauncherSettings {
@@ -28,3 +30,5 @@ inline constexpr const char *NoSound = "nosound";
 inline constexpr const char *FullScreen = "fullscreen";
 inline constexpr const char *Debug = "debug";
 }  // namespace LauncherRegistry
+
+}  // namespace launcher

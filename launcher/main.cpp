@@ -7,7 +7,7 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnvale"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  TForm1 form(QApplication::arguments());
+  launcher::TForm1 form(QApplication::arguments());
   form.show();
   return app.exec();
 }

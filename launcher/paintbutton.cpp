@@ -4,6 +4,8 @@
 
 #include "tform1.h"
 
+namespace launcher {
+
 TPaintButton::TPaintButton(TForm1 *form, int tag, QWidget *parent) : QWidget(parent), FForm(form), FTag(tag) {
   setCursor(Qt::PointingHandCursor);
 }
@@ -21,3 +23,5 @@ void TPaintButton::mouseReleaseEvent(QMouseEvent *e) {
   FForm->PaintBox1MouseUp();
   if (click) FForm->PaintBox1Click(this);
 }
+
+}  // namespace launcher

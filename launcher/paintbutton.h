@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+namespace launcher {
+
 class TForm1;
 
 // A painted button of the launcher: a plain box whose tag selects its caption and
@@ -21,3 +23,5 @@ private:
   TForm1 *FForm;
   int FTag;
 };
+
+}  // namespace launcher

@@ -12,6 +12,8 @@ extern "C" {
 #include <vterm.h>
 }
 
+namespace launcher {
+
 TPtyConsole::TPtyConsole(QObject *parent) : QObject(parent) {}
 
 TPtyConsole::~TPtyConsole() { Release(); }
@@ -114,3 +116,5 @@ bool TPtyConsole::ReadScreen(int &width, int &height, std::vector<char32_t> &cel
     }
   return true;
 }
+
+}  // namespace launcher

@@ -8,6 +8,8 @@ class QSocketNotifier;
 struct VTerm;
 struct VTermScreen;
 
+namespace launcher {
+
 // The text console that the launcher gives itself for a game run: a pseudo-terminal
 // whose output is interpreted by a libvterm screen of 80 x 25 cells. The game runs
 // with the terminal's slave side as its standard streams; the launcher keeps the
@@ -57,3 +59,5 @@ private:
   VTerm *FTerm = nullptr;
   VTermScreen *FScreen = nullptr;
 };
+
+}  // namespace launcher

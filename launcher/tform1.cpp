@@ -23,6 +23,8 @@
 #include "ptyconsole.h"
 #include "titleimage.h"
 
+namespace launcher {
+
 namespace {
 // Panels are laid inside Panel3's border and bevel: 4 px on each side, which is
 // where the 8 px of the height rule go.
@@ -444,3 +446,5 @@ void TForm1::ButtonAction(int tag) {
       break;
   }
 }
+
+}  // namespace launcher

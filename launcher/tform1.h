@@ -14,6 +14,9 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
+
+namespace launcher {
+
 class TPaintButton;
 class TTitleImage;
 class TPtyConsole;
@@ -136,3 +139,5 @@ private:
   QString FShellCommand;
   QPointer<CAsynchronousChildWaitThread> FWaitThread;
 };
+
+}  // namespace launcher

@@ -14,6 +14,8 @@
 #include "ptyconsole.h"
 #include "tform1.h"
 
+namespace launcher {
+
 namespace {
 const QString StartedLine = QStringLiteral("Game started successfully");
 }
@@ -127,3 +129,5 @@ void TForm1::ChildEnded(qintptr) {
   if (ConsoleWindow) ConsoleWindow->SetConsole(nullptr);
   ConsoleOutput->Release();
 }
+
+}  // namespace launcher

@@ -11,6 +11,8 @@
 #include "platform/registrystore.h"
 #include "tform1.h"
 
+namespace launcher {
+
 using namespace JavaDetect;
 
 namespace {
@@ -78,3 +80,5 @@ void TForm1::StartGame() {
   const QString arguments = Arguments(CheckBox2->isChecked(), CheckBox3->isChecked(), CheckBox4->isChecked());
   RunGame(JavaExecutable(JavaPath), arguments);
 }
+
+}  // namespace launcher

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 
+namespace launcher {
+
 TTitleImage::TTitleImage(QWidget *parent) : QWidget(parent) { setCursor(Qt::SizeAllCursor); }
 
 QPixmap TTitleImage::TitlePicture(const QSize &size) {
@@ -101,3 +103,5 @@ void TTitleImage::mouseReleaseEvent(QMouseEvent *e) {
   FDragging = false;
   if (OnMouseUp) OnMouseUp();
 }
+
+}  // namespace launcher

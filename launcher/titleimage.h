@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace launcher {
+
 // The launcher's title picture. The window has no border, so dragging the picture
 // moves the window.
 class TTitleImage : public QWidget {
@@ -28,3 +30,5 @@ private:
   QPoint FDragOffset;
   bool FDragging = false;
 };
+
+}  // namespace launcher

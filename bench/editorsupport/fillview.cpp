@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
-#include "editor/mainwindow/tform1.h"
-#include "editor/startup/editorwindows.h"
+#include "mainwindow/tform1.h"
+#include "startup/editorwindows.h"
 
 namespace {
 class TFillView : public QWidget {

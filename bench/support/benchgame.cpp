@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "editor/defs/startupglobals.h"
+#include "defs/startupglobals.h"
 
 void CopyTree(const QString &from, const QString &to) {
   QDir().mkpath(to);

@@ -7,7 +7,7 @@
 QString ProjectDir;
 QString DataDir;
 QString DocDir = QStringLiteral("zq7lang");
-uint8_t EditorMode = 0;
+TEditorMode EditorMode = TEditorMode::Edit;
 bool LoadingShared = true;
 
 static QString GProgramDir;
@@ -55,6 +55,6 @@ void ResetStartupGlobals() {
   ProjectDir.clear();
   DataDir.clear();
   DocDir = QStringLiteral("zq7lang");
-  EditorMode = 0;
+  EditorMode = TEditorMode::Edit;
   LoadingShared = true;
 }

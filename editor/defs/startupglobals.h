@@ -8,7 +8,13 @@
 extern QString ProjectDir;   // project folder
 extern QString DataDir;      // shared data folder: ProjectDir + "../data/" made absolute
 extern QString DocDir;       // script language help pages
-extern uint8_t EditorMode;   // 0 Edit mode (maps), 2 Lib mode (library elements)
+// The editor's two modes. The numbers are those the configuration and the
+// kind tables were written with.
+enum class TEditorMode : uint8_t {
+  Edit = 0,  // maps and what is placed on them
+  Lib = 2,   // library elements
+};
+extern TEditorMode EditorMode;
 extern bool LoadingShared;   // elements made while true belong to the shared library
 
 // The editor's program folder, with a trailing "/". Tests may point it elsewhere.

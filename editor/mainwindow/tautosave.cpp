@@ -14,7 +14,7 @@
 #include "platform/dialogservice.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "startup/tfrmlogo.h"
 #include "world/dataset.h"
 #include "world/mappalette.h"

@@ -76,7 +76,7 @@ void TTreeDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const
     e->DrawAt(*p, left + dx, top + dy, side, 1);
     if (HasPictureColumn(kind) && e->Image && !e->Image->isNull())
       DrawPictureIn(p, *e->Image, QRect(left + PictureLeft, top + 1, PictureWidth, r.height() - 2));
-    if (EditorMode == 2 && e->Shared) {
+    if (EditorMode == TEditorMode::Lib && e->Shared) {
       p->setPen(pal.color(QPalette::Disabled, QPalette::Text));
       p->drawText(left + indent, top + 2 + fm.ascent(), text);
     }

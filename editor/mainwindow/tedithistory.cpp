@@ -1,10 +1,12 @@
 #include "mainwindow/tedithistory.h"
 
 #include <QUndoStack>
+#include <algorithm>
+#include <stdexcept>
 
-#include "mainwindow/tform1.h"
+#include "defs/parlist.h"
 
-TEditCommand::TEditCommand(TForm1 &form, const QString &text) : F(form) { setText(text); }
+TEditCommand::TEditCommand(TEditView &view, const QString &text) : View(view) { setText(text); }
 
 void TEditCommand::Drop() {
   if (isObsolete()) return;
@@ -17,21 +19,49 @@ void TEditCommand::redo() {
     FPushing = false;
     return;
   }
+  Replay([this] { Redo(); });
+}
+
+void TEditCommand::undo() { Replay([this] { Undo(); }); }
+
+template <class F>
+void TEditCommand::Replay(F &&f) {
   if (isObsolete()) return;
-  TEditHistory *h = F.FHistory;
+  TEditHistory *h = FHistory;
   const bool before = h ? h->FReplaying : false;
   if (h) h->FReplaying = true;
-  F.Guard([this] { Redo(); });
+  // QUndoStack calls from Qt's handlers: nothing may leave them.
+  try {
+    f();
+  } catch (const std::exception &e) {
+    View.ReportError(e);
+  } catch (...) {
+    View.ReportError(std::runtime_error("Unknown error"));
+  }
   if (h) h->FReplaying = before;
 }
 
-void TEditCommand::undo() {
-  if (isObsolete()) return;
-  TEditHistory *h = F.FHistory;
-  const bool before = h ? h->FReplaying : false;
-  if (h) h->FReplaying = true;
-  F.Guard([this] { Undo(); });
-  if (h) h->FReplaying = before;
+THeldRecord::THeldRecord(std::unique_ptr<TLoadSaveItem> record, int index) : FRecord(std::move(record)), FIndex(index) {}
+THeldRecord::THeldRecord(THeldRecord &&) noexcept = default;
+THeldRecord &THeldRecord::operator=(THeldRecord &&) noexcept = default;
+THeldRecord::~THeldRecord() = default;
+void THeldRecord::Release() { FRecord.reset(); }
+
+bool THeldRecord::TakeOut(TLoadSaveList &list, const TLoadSaveItem *record) {
+  if (FRecord) return false;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Items(i) == record) {
+      FIndex = i;
+      FRecord = list.Take(i);
+      return true;
+    }
+  return false;
+}
+
+bool THeldRecord::PutBack(TLoadSaveList &list) {
+  if (!FRecord) return false;
+  list.Insert(std::clamp(FIndex, 0, list.Count()), std::move(FRecord));
+  return true;
 }
 
 TEditHistory::TEditHistory(QObject *parent) : QObject(parent), FStack(new QUndoStack(this)) {
@@ -53,6 +83,7 @@ void TEditHistory::Push(TEditCommand *command) {
     delete command;
     return;
   }
+  command->FHistory = this;
   const int count = FStack->count(), index = FStack->index();
   auto *before = index > 0 ? dynamic_cast<TEditCommand *>(const_cast<QUndoCommand *>(FStack->command(index - 1))) : nullptr;
   FStack->push(command);  // may merge it into the step on top, and delete it then
@@ -149,9 +180,9 @@ void TEditHistory::Forget(const TListedItem *gone) {
   emit Changed();
 }
 
-void TEditHistory::LayerElementRemoved(int kind, int position) {
+void TEditHistory::LayerElementRemoved(TCellLayer layer, int position) {
   EachCommand([=](TEditCommand &c) {
-    if (!c.Dropped()) c.LayerElementRemoved(kind, position);
+    if (!c.Dropped()) c.LayerElementRemoved(layer, position);
   });
 }
 

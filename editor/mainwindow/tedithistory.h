@@ -3,10 +3,20 @@
 #include <QString>
 #include <QUndoCommand>
 #include <cstddef>
+#include <memory>
+
+#include "mainwindow/teditview.h"
+#include "world/tmapcell.h"
 
 class QUndoStack;
-class TForm1;
+class TEditHistory;
 class TListedItem;
+class TLoadSaveItem;
+class TLoadSaveList;
+
+// The steps that grow while one edit goes on (QUndoCommand::id): a stroke's
+// cells, a drag's moves, one sizing of an area, a pattern stroke.
+enum TMergeId { miCells = 1, miMoveItem = 2, miArea = 3, miPattern = 11 };
 
 // One undoable edit of the project. A step is pushed after its edit was made,
 // so the first redo (the push's own) does nothing. It holds only what restores
@@ -14,7 +24,7 @@ class TListedItem;
 // took out of a list.
 class TEditCommand : public QUndoCommand {
 public:
-  TEditCommand(TForm1 &form, const QString &text);
+  TEditCommand(TEditView &view, const QString &text);
 
   void undo() final;
   void redo() final;
@@ -24,9 +34,9 @@ public:
   // `gone` left the project for good (a removal that cannot be undone). True
   // when this step works on it and can never run again.
   virtual bool RefersTo(const TListedItem *gone) const = 0;
-  // Library element `position` of a cell layer (0 walls, 1 floors, 2 ceilings,
-  // 3 objects) left its library: held cell bytes follow, as the maps' did.
-  virtual void LayerElementRemoved(int kind, int position) { (void)kind, (void)position; }
+  // Library element `position` of a cell layer left its library: held cell
+  // bytes follow, as the maps' did.
+  virtual void LayerElementRemoved(TCellLayer layer, int position) { (void)layer, (void)position; }
   // An item definition left its library: held items take the missing form.
   virtual void ItemDefRemoved(const TListedItem *def) { (void)def; }
   // The step no longer grows (a newer one came): spare room it holds goes.
@@ -41,10 +51,37 @@ protected:
   virtual void Redo() = 0;
   // Frees what the step holds once dropped.
   virtual void Release() {}
-  TForm1 &F;
+  TEditView &View;
 
 private:
+  friend class TEditHistory;
+  // Runs a step's own undo or redo as a replay, reporting what it throws.
+  template <class F>
+  void Replay(F &&f);
+  TEditHistory *FHistory = nullptr;  // set when pushed
   bool FPushing = true;
+};
+
+// A record a step took out of its list, held until the step puts it back at
+// the place it had. Lists own their records: while it is out, the step does.
+class THeldRecord {
+public:
+  THeldRecord() = default;
+  // A record already taken out at `index`.
+  THeldRecord(std::unique_ptr<TLoadSaveItem> record, int index);
+  THeldRecord(THeldRecord &&) noexcept;
+  THeldRecord &operator=(THeldRecord &&) noexcept;
+  ~THeldRecord();
+  bool Held() const { return bool(FRecord); }
+  // Takes `record` out of `list`; false, changing nothing, when it is not in it.
+  bool TakeOut(TLoadSaveList &list, const TLoadSaveItem *record);
+  // Puts the record back at its place (or the list's end); false when none is held.
+  bool PutBack(TLoadSaveList &list);
+  void Release();
+
+private:
+  std::unique_ptr<TLoadSaveItem> FRecord;
+  int FIndex = 0;
 };
 
 // The project's history of edits: one undo stack, its memory limit and the
@@ -77,7 +114,7 @@ public:
   // Removals that cannot be undone: the steps that worked on `gone` are
   // dropped, the other steps keep their data.
   void Forget(const TListedItem *gone);
-  void LayerElementRemoved(int kind, int position);
+  void LayerElementRemoved(TCellLayer layer, int position);
   void ItemDefRemoved(const TListedItem *def);
   // Nothing to undo or redo (a new project).
   void Clear();

@@ -36,7 +36,7 @@
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/mappalette.h"
 #include "world/tmap.h"
 
@@ -312,6 +312,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   BuildMenus();
   BuildViewMenu();
   BuildHistory();
+  ConnectRemovalNotice();
   ConnectHandlers();
   BuildProblems();
 

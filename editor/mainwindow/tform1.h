@@ -11,6 +11,7 @@
 #include <string>
 
 #include "defs/propertiestable.h"
+#include "mainwindow/teditview.h"
 #include "platform/textcodec.h"
 #include "world/viewlayers.h"
 
@@ -70,10 +71,11 @@ extern std::string PositionSuffix;
 //   tform1_canvasedit.cpp  mouse, keys and drops on the map, pattern painting, palette
 //   tform1_manage.cpp   new, rename, remove, save and the close question
 //   tform1_undo.cpp     undo and redo: the history, its entries, showing what a step changed
+//   tform1_editview.cpp what the undo steps see of the window; the removal notice
 //   tform1_view.cpp     the "View" menu: overview, layers shown, go to cell
 //   startup/tform1startup.cpp  the show handler and the load driver
 //   startup/tform1layout.cpp   the layout kept in the registry
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TEditView {
   Q_OBJECT
 public:
   explicit TForm1(QWidget *parent = nullptr);
@@ -409,6 +411,7 @@ public:
   QLabel *NoMapLabel = nullptr;
   void UpdateNoMapNotice();
   void ResizeMap(int width, int height);
+  void ResizeMap(TMap *map, int width, int height) override;
   void ScrollBox1Resize();
   void RedrawCanvas();
   void DrawMapRect(int x1, int y1, int x2, int y2);
@@ -503,7 +506,7 @@ public:
   void KeepRenamedNode(const std::string &name);
   // The code editor stores its code and lets go of what it shows, before
   // anything it shows is removed.
-  void ReleaseCodeEditor();
+  void ReleaseCodeEditor() override;
   // True when everything was written.
   bool SaveProject();
   // Asked before the window closes; false keeps it open.
@@ -529,18 +532,32 @@ public:
   // Takes a step made by an edit (nothing while a step is being replayed).
   void RecordEdit(TEditCommand *command);
   // Marks a change the history cannot undo.
-  void MarkOutsideEdit();
+  void MarkOutsideEdit() override;
   // Records the cell bytes an edit of (x, y) on `map` changed from `before`.
   void RecordCellEdit(TMap *map, int x, int y, const TMapCell &before, bool cleared);
   // Nothing may point at a placed thing about to leave its list: the code
   // editor lets go of it and the map takes the grid.
-  void LetGoOf(TListedItem *thing);
+  void LetGoOf(TListedItem *thing) override;
   // After an undo or redo on a map: the map in Edit mode with the kind shown,
   // the cursor on (x, y, side) and the grid at the cursor. side -1 keeps the side.
-  void RevealMapCell(TMap *map, int kind, int x, int y, int side);
+  void RevealMapCell(TMap *map, int kind, int x, int y, int side) override;
   // After an undo or redo of an element's (or a placed thing's) values: the
   // element selected where the grid shows its rows.
-  void RevealElement(TListedItem *element);
+  void RevealElement(TListedItem *element) override;
+
+  // --- what the undo steps see of the window (tform1_editview.cpp) ---
+  TMap *ShownMap() const override;
+  void RevealList(TListedList *list, TListedItem *element) override;
+  void RevealLibraryPosition(int position) override;
+  void RevealRow(const TRowPlace &place, const std::string &row, bool parentChanged) override;
+  void LeaveLibMode() override;
+  void RedrawCells(const TMap *map, int x1, int y1, int x2, int y2) override;
+  void RedrawMap(const TMap *map) override;
+  void PicturesChanged(bool palette) override;
+  void ValuesChanged() override;
+  void RefreshPlacedList() override;
+  void AboutToRemove(TListedItem *element) override;
+  void ReleaseList(TParList *list) override;
   bool CodeEditorHasFocus() const;
   // The code editor keeps its undo keys while focused, and its edits count
   // as changes the history does not hold.
@@ -574,7 +591,7 @@ public:
 
   // The general error report: the splash goes (it stays on top and would
   // cover the box), then the message in a Stop box with the application title.
-  void ReportError(const std::exception &e);
+  void ReportError(const std::exception &e) override;
   void ReportError(const QString &message);
   // Runs a command so that no exception leaves a Qt handler.
   template <class F>
@@ -593,6 +610,10 @@ public:
 signals:
   // The window closed for good: the program ends.
   void Closed();
+  // A map or element is about to leave its list (`forGood`: a removal, not a
+  // step taking out what it made). Everything that may point at it, or at
+  // what lies on a map, answers (tform1_editview.cpp).
+  void ElementAboutToBeRemoved(TListedItem *element, bool forGood);
 
 protected:
   void showEvent(QShowEvent *e) override;
@@ -609,6 +630,9 @@ private:
   static void SetToolVisible(QToolBar *bar, QWidget *button, bool visible);
   void BuildTreeByGroup(TListedList *list, const QString &last, const std::string &param, bool clear);
   void BuildTreeByParent(TListedList *list, const QString &last);
+  void ConnectRemovalNotice();
+  void RevealRowOnMap(const TRowPlace &place);
+  void ShowGridRow(const TRowPlace &place, const std::string &row);
   bool FShowHandled = false;
   bool FFormShowRan = false;  // the show handler runs once per program run
   bool FApplyingSizes = false;

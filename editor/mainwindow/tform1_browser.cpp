@@ -19,7 +19,7 @@
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -231,7 +231,7 @@ void TForm1::RebuildTree() {
   if (EditKind == kiMonsters || EditKind == kiNPCs)
     BuildTreeByParent(list, last);
   else
-    BuildTreeByGroup(list, last, GroupParam(EditKind), EditorMode == 0 && EditKind >= kiWalls && EditKind <= kiObjects);
+    BuildTreeByGroup(list, last, GroupParam(EditKind), EditorMode == TEditorMode::Edit && EditKind >= kiWalls && EditKind <= kiObjects);
   TreeView1->setSortingEnabled(true);
   TreeView1->sortByColumn(0, Qt::AscendingOrder);
   RestoreBrowserPlace();
@@ -257,14 +257,14 @@ void TForm1::ListBox1Click() {
   PostOrDropRow();
   TListedList *list = ListOfKind(EditKind);
   const int index = SelectedIndex();
-  if (EditKind == kiMaps && EditorMode == 0) {
+  if (EditKind == kiMaps && EditorMode == TEditorMode::Edit) {
     if (TreeView1->currentItem() && Maps && index >= 0 && index < Maps->Count()) ShowMap(Maps->Map(index));
     return;
   }
   UpdatePreview();
   TListedItem *element = list && index >= 0 && index < list->Count() ? list->Item(index) : nullptr;
   SelectElement(element ? element : FMap);
-  if (EditorMode == 2) RedrawCanvas();
+  if (EditorMode == TEditorMode::Lib) RedrawCanvas();
   if (QTreeWidgetItem *node = TreeView1->currentItem())
     if (EditKind >= 0 && EditKind < int(FLastNames.size())) FLastNames[size_t(EditKind)] = FromDisplay(node->text(0));
 }
@@ -272,7 +272,7 @@ void TForm1::ListBox1Click() {
 // ---------------------------------------------------------------- selection
 
 std::string TForm1::CursorSuffix() const {
-  if (EditorMode == 2 || EditKind == kiMaps || !FMap) return std::string();
+  if (EditorMode == TEditorMode::Lib || EditKind == kiMaps || !FMap) return std::string();
   const std::string xy = std::to_string(FMap->CursorX) + "," + std::to_string(FMap->CursorY);
   if (EditKind == kiWalls) return "[" + xy + "," + std::to_string(FMap->CursorSide) + "]";
   if (EditKind >= kiFloors && EditKind <= kiObjects) return "[" + xy + "]";
@@ -288,7 +288,7 @@ void TForm1::SelectElement(TListedItem *element) {
   UpdatePreview();
   const bool codeShowsIt = frmCodeEdit && frmCodeEdit->CurrentElement == element;
   // 3.
-  if ((EditorMode == 2 || EditKind == kiNPCs) && !codeShowsIt && frmCodeEdit) frmCodeEdit->StoreCode();
+  if ((EditorMode == TEditorMode::Lib || EditKind == kiNPCs) && !codeShowsIt && frmCodeEdit) frmCodeEdit->StoreCode();
   // 4.
   if (auto *map = dynamic_cast<TMap *>(element); map && !codeShowsIt && frmCodeEdit)
     frmCodeEdit->StoreAndOpenEvents(map, map->Events.get(), std::string());
@@ -297,7 +297,7 @@ void TForm1::SelectElement(TListedItem *element) {
   BitBtn1->setVisible(element && (element->TypeName == "1NPCDef" || element->TypeName == "NPC"));
   // 6.
   if (element) {
-    if (EditorMode == 2 || EditKind == kiNPCs) {
+    if (EditorMode == TEditorMode::Lib || EditKind == kiNPCs) {
       ShowParameters(element->Params.get(), element->Events.get(), std::string());
       if (frmCodeEdit && frmCodeEdit->CurrentElement != element)
         frmCodeEdit->OpenEvents(element, element->Events.get(), std::string());
@@ -320,7 +320,7 @@ void TForm1::SelectElement(TListedItem *element) {
 // ---------------------------------------------------------------- element list and preview
 
 void TForm1::RefreshElementList() {
-  if (EditorMode == 2) return;
+  if (EditorMode == TEditorMode::Lib) return;
   const int remembered = ListBox2->currentRow();
   ListBox2->clear();
   auto add = [this](TListedItem *thing) {
@@ -362,7 +362,7 @@ void TForm1::ListBox2Click() {
 }
 
 void TForm1::UpdatePreview() {
-  const bool list = EditorMode == 0 && (EditKind == kiItems || EditKind == kiMonsters);
+  const bool list = EditorMode == TEditorMode::Edit && (EditKind == kiItems || EditKind == kiMonsters);
   ListBox2->setVisible(list);
   Panel12->setText(list ? " Elements" : " Image");
   Panel12->setAccessibleName(Panel12->text().trimmed());
@@ -387,7 +387,7 @@ void TForm1::TreeView1MouseDown(Qt::MouseButton button, const QPoint &pos) {
   if (button != Qt::RightButton) return;
   // Placing needs a map of the project; the placeholder map is never saved.
   const int index = NodeIndex(node);
-  if (EditorMode != 0 || !FMap || FMap == FEmptyMap.get() || index < 0) return;
+  if (EditorMode != TEditorMode::Edit || !FMap || FMap == FEmptyMap.get() || index < 0) return;
   const int x = FMap->CursorX, y = FMap->CursorY;
   if (EditKind == kiItems && ItemDefs && index < ItemDefs->Count()) {
     TItem *item = FMap->AddItem(ItemDefs->Element(index), x, y);

@@ -18,13 +18,13 @@
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/mappalette.h"
 #include "world/picturewriter.h"
 #include "world/tmap.h"
 
 QSize TForm1::CanvasSize() const {
-  if (EditorMode == 2) {
+  if (EditorMode == TEditorMode::Lib) {
     int w = 0, h = 0;
     if (FCurrent) FCurrent->GetPatternSize(w, h);
     return QSize(w * 6, h * 6);
@@ -102,7 +102,7 @@ void TForm1::ScrollBox1Resize() {
 
 void TForm1::UpdateNoMapNotice() {
   if (!NoMapLabel) return;
-  const bool none = EditorMode == 0 && !FLibraryOnly && FReady && FMap && FMap == FEmptyMap.get();
+  const bool none = EditorMode == TEditorMode::Edit && !FLibraryOnly && FReady && FMap && FMap == FEmptyMap.get();
   if (none == NoMapLabel->isVisibleTo(NoMapLabel->parentWidget())) return;
   NoMapLabel->setVisible(none);
   ScrollBox1Resize();
@@ -113,13 +113,13 @@ void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
   // The cached drawing covers every pixel of its cells with opaque blocks: only
   // what lies beyond the map needs the background (filling the whole view first
   // cost as much as drawing it).
-  if (EditorMode == 0 && FMap && !DirectDraw) {
+  if (EditorMode == TEditorMode::Edit && FMap && !DirectDraw) {
     for (const QRect &r : QRegion(rect) - QRegion(0, 0, FMap->SizeX * c, FMap->SizeY * c))
       canvas.fillRect(r, ColorOfValue(ButtonFaceValue));
   } else {
     canvas.fillRect(rect, ColorOfValue(ButtonFaceValue));
   }
-  if (EditorMode == 2) {
+  if (EditorMode == TEditorMode::Lib) {
     if (!FCurrent) return;
     int w = 0, h = 0;
     FCurrent->GetPatternSize(w, h);
@@ -145,7 +145,7 @@ void TForm1::Image1Paint(QPainter &canvas, const QRect &rect) {
 }
 
 void TForm1::EnsureCursorVisible() {
-  if (EditorMode == 2 || !FMap || !FMap->Inside(FMap->CursorX, FMap->CursorY)) return;
+  if (EditorMode == TEditorMode::Lib || !FMap || !FMap->Inside(FMap->CursorX, FMap->CursorY)) return;
   const int c = 13 * MapZoom;
   const QPoint centre = Image1->pos() + QPoint(FMap->CursorX * c + c / 2, (FMap->SizeY - 1 - FMap->CursorY) * c + c / 2);
   // Half a cell and a little room around it, so the cell's neighbours show too.
@@ -155,7 +155,7 @@ void TForm1::EnsureCursorVisible() {
 
 TForm1::TZoomAnchor TForm1::ZoomAnchorNow(bool cursor, int zoom) const {
   TZoomAnchor a;
-  if (!FMap || EditorMode == 2 || zoom < 1) return a;
+  if (!FMap || EditorMode == TEditorMode::Lib || zoom < 1) return a;
   const double c = 13.0 * zoom;
   const QPointF scroll(ScrollBox2->horizontalScrollBar()->value(), ScrollBox2->verticalScrollBar()->value());
   const QPointF canvas = QPointF(Image1->pos());
@@ -176,7 +176,7 @@ TForm1::TZoomAnchor TForm1::ZoomAnchorNow(bool cursor, int zoom) const {
 }
 
 void TForm1::KeepZoomAnchor(const TZoomAnchor &anchor) {
-  if (!anchor.Valid || !FMap || EditorMode == 2) return;
+  if (!anchor.Valid || !FMap || EditorMode == TEditorMode::Lib) return;
   const double c = 13.0 * MapZoom;
   const QPointF at = QPointF(Image1->pos()) + anchor.MapPoint * c - anchor.ViewPoint;
   // The scroll bars keep the values inside their ranges.
@@ -191,7 +191,7 @@ void TForm1::RedrawCanvas() {
   }
   FRedrawPending = false;
   // In Lib mode the canvas takes the size of the pattern now shown.
-  if (EditorMode == 2 && Image1->size() != CanvasSize()) {
+  if (EditorMode == TEditorMode::Lib && Image1->size() != CanvasSize()) {
     Image1->resize(CanvasSize());
     ScrollBox1Resize();
   }
@@ -200,7 +200,7 @@ void TForm1::RedrawCanvas() {
 }
 
 void TForm1::DrawMapRect(int x1, int y1, int x2, int y2) {
-  if (!FMap || EditorMode == 2) return;
+  if (!FMap || EditorMode == TEditorMode::Lib) return;
   const int c = 13 * MapZoom;
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int low = std::min(y1, y2), high = std::max(y1, y2);
@@ -234,7 +234,7 @@ bool ReadNumber(const QString &text, int &pos, QChar end, int &value) {
 }  // namespace
 
 void TForm1::JumpToEventCell() {
-  if (EditorMode == 2 || !FMap || !frmCodeEdit) return;
+  if (EditorMode == TEditorMode::Lib || !FMap || !frmCodeEdit) return;
   QListWidgetItem *entry = frmCodeEdit->ComboBox2->currentItem();
   if (!entry) return;
   const QString text = entry->text();

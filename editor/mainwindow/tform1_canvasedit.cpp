@@ -21,7 +21,7 @@
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/mappalette.h"
@@ -136,7 +136,7 @@ void PaintPattern(TForm1 &f, Qt::MouseButton button, QPoint from, QPoint to) {
 // The press operation's steps 2 to 4 for a mouse press or a drag sample.
 void PressAt(TForm1 &f, Qt::MouseButton button, QPoint point, TPress how) {
   FocusBrowser(f);
-  if (EditorMode == 2) {
+  if (EditorMode == TEditorMode::Lib) {
     PaintPattern(f, button, how == TPress::Mouse ? point : f.FLastPoint, point);
     return;
   }
@@ -259,7 +259,7 @@ void TForm1::Image1MouseDown(Qt::MouseButton button, QPoint point) {
   FLastPoint = point;
   PressAt(*this, button, point, TPress::Mouse);
   // What a drag from this press may move or size: only what lies on the press cell.
-  if (EditorMode != 0 || !EditableMap()) return;
+  if (EditorMode != TEditorMode::Edit || !EditableMap()) return;
   int x = 0, y = 0, side = 0;
   if (!FMap->HitTest(point, x, y, side) || !FMap->Inside(x, y)) return;
   if (button == Qt::LeftButton && EditKind == kiItems) {
@@ -297,7 +297,7 @@ void TForm1::Image1MouseMove(Qt::MouseButtons buttons, QPoint point) {
     h->setValue(std::clamp(h->value() + FScrollAnchor.x() - point.x(), 0, h->maximum()));
     return;
   }
-  const bool editing = EditorMode == 0 && FMap;
+  const bool editing = EditorMode == TEditorMode::Edit && FMap;
   if (buttons & Qt::LeftButton) {
     // 2.
     if (!editing) {
@@ -322,7 +322,7 @@ void TForm1::Image1MouseMove(Qt::MouseButtons buttons, QPoint point) {
   }
   if (buttons & Qt::RightButton) {
     // 3.
-    if (EditorMode == 2) {
+    if (EditorMode == TEditorMode::Lib) {
       PressAt(*this, Qt::RightButton, point, TPress::Drag);
       FLastPoint = point;
       return;
@@ -381,7 +381,7 @@ void TForm1::SetMonsterRect(TMonster *monster, const TArea &area) {
 // ---------------------------------------------------------------- keyboard
 
 bool TForm1::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  if ((modifiers & Qt::ControlModifier) || EditorMode == 2) return false;
+  if ((modifiers & Qt::ControlModifier) || EditorMode == TEditorMode::Lib) return false;
   if (!EditableMap() || EditKind < kiWalls || EditKind > kiNPCs) return false;
   const bool shift = modifiers & Qt::ShiftModifier;
   switch (key) {
@@ -399,7 +399,7 @@ bool TForm1::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TForm1::MoveCursor(int dx, int dy, int side, bool place) {
-  if (!EditableMap() || EditKind < kiWalls || EditKind > kiNPCs || EditorMode == 2) return;
+  if (!EditableMap() || EditKind < kiWalls || EditKind > kiNPCs || EditorMode == TEditorMode::Lib) return;
   const int oldX = FMap->CursorX, oldY = FMap->CursorY;
   const int x = std::clamp(oldX + dx, 0, FMap->SizeX - 1);
   const int y = std::clamp(oldY + dy, 0, FMap->SizeY - 1);
@@ -417,7 +417,7 @@ void TForm1::MoveCursor(int dx, int dy, int side, bool place) {
 // ---------------------------------------------------------------- drag and drop
 
 bool TForm1::ListBox2DragOver(const QObject *source, const QObject *target) const {
-  if (EditorMode != 0 || !EditableMap() || !source) return false;
+  if (EditorMode != TEditorMode::Edit || !EditableMap() || !source) return false;
   if (source == TreeView1) return SelectedIndex() >= 0 && EditKind >= kiItems && EditKind <= kiNPCs;
   if (frmCodeEdit && source == frmCodeEdit->ComboBox2)
     return target == Image1 && frmCodeEdit->CurrentElement == FMap && frmCodeEdit->CurrentEvents == FMap->Events.get() &&

@@ -35,7 +35,7 @@
 #include "platform/textutil.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/elementkinds.h"
 #include "world/tlisteditem.h"
 #include "world/tmap.h"
@@ -314,9 +314,9 @@ void TForm1::ShowParameters(TParList *params, TParList *events, const std::strin
 void TForm1::UpdateGridState() {
   // Library definitions are read-only in Edit mode, shared elements in Lib mode.
   bool readOnly = false;
-  if (EditorMode == 0 && FParams) {
+  if (EditorMode == TEditorMode::Edit && FParams) {
     readOnly = UpperCaseAZ(FParams->TypeName).find("DEF") != std::string::npos;
-  } else if (EditorMode == 2) {
+  } else if (EditorMode == TEditorMode::Lib) {
     TListedList *list = ListOfKind(EditKind);
     const int index = SelectedIndex();
     if (list && index >= 0 && index < list->Count()) readOnly = list->Item(index)->Shared;
@@ -519,7 +519,7 @@ void TForm1::PostEffects(const std::string &name, const std::string &value) {
   if (TListedItem *owner = ParamsOwner(); owner && owner->ParamChanged(name, value)) {
     UpdatePreview();
     RedrawCursorCell();
-    if (EditorMode == 0 && EditKind == kiItems) RefreshElementList();
+    if (EditorMode == TEditorMode::Edit && EditKind == kiItems) RefreshElementList();
   }
   if ((EditKind == kiMonsters || EditKind == kiNPCs) && name == "parent") ReparentSelectedNode(value);
 }
@@ -615,8 +615,8 @@ void TForm1::ClearPicturePreview() {
 
 void TForm1::tblMainBeforeEdit() {
   Panel14->setVisible(false);
-  if (EditorMode == 2 && !EventsPage() && tblMain.RecNo() >= 0) ShowPicturePreview(RowField(tblMain.Name()));
-  const bool lib = EditorMode == 2;
+  if (EditorMode == TEditorMode::Lib && !EventsPage() && tblMain.RecNo() >= 0) ShowPicturePreview(RowField(tblMain.Name()));
+  const bool lib = EditorMode == TEditorMode::Lib;
   if (!lib) Image4->setVisible(false);
   Image3->setVisible(lib && !Image4->isVisible());
 }

@@ -16,7 +16,7 @@
 #include "platform/dialogservice.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "startup/tfrmlogo.h"
 #include "platform/textcodec.h"
 #include "world/dataset.h"
@@ -97,7 +97,7 @@ void TForm1::ToolButton13Click() {
     } else {
       name.clear();
     }
-  } else if (EditorMode == 2 || EditKind == kiNPCs) {
+  } else if (EditorMode == TEditorMode::Lib || EditKind == kiNPCs) {
     TListedList *list = ListOfKind(EditKind);
     if (!list) {
       SayWhy("There is no list to add a " + KindWord() + " to.");
@@ -124,12 +124,12 @@ void TForm1::ToolButton13Click() {
 TListedItem *TForm1::ManagedElement(const QString &verb) {
   // Maps are renamed and removed as shown: the browser may have lost its
   // selection (a cancelled "New") while the map is still on the canvas.
-  if (EditKind == kiMaps && EditorMode == 0) {
+  if (EditKind == kiMaps && EditorMode == TEditorMode::Edit) {
     if (EditableMap()) return FMap;
     SayWhy("No map is shown: choose one to " + verb + ".");
     return nullptr;
   }
-  if (EditorMode != 2 && EditKind != kiNPCs) {
+  if (EditorMode != TEditorMode::Lib && EditKind != kiNPCs) {
     SayWhy("A " + KindWord() + " is " + (verb == "rename" ? "renamed" : "removed") + " in Lib mode (F5).");
     return nullptr;
   }
@@ -149,8 +149,8 @@ TListedItem *TForm1::ManagedElement(const QString &verb) {
 void TForm1::ToolButton15Click() {
   TListedList *list = ListOfKind(EditKind);
   // In Lib mode the maps list shows the maps too: they are renamed with their files.
-  TListedItem *element = EditKind == kiMaps && EditorMode == 2 ? SelectedElement() : ManagedElement("rename");
-  if (EditKind == kiMaps && EditorMode == 2 && !element) SayWhy("Select the map to rename in the browser first.");
+  TListedItem *element = EditKind == kiMaps && EditorMode == TEditorMode::Lib ? SelectedElement() : ManagedElement("rename");
+  if (EditKind == kiMaps && EditorMode == TEditorMode::Lib && !element) SayWhy("Select the map to rename in the browser first.");
   if (!element) return;
   BeginCanvasUpdate();
   struct End {
@@ -229,13 +229,13 @@ void TForm1::KeepRenamedNode(const std::string &name) {
 
 void TForm1::ToolButton14Click() {
   DialogService &dialogs = DialogService::instance();
-  if (EditKind == kiMaps && EditorMode == 2) {
+  if (EditKind == kiMaps && EditorMode == TEditorMode::Lib) {
     SayWhy("Maps are removed in Edit mode (F5), where their files are.");
     return;
   }
   TListedItem *element = ManagedElement("remove");
   if (!element) return;
-  if (EditKind == kiMaps && EditorMode == 0) {
+  if (EditKind == kiMaps && EditorMode == TEditorMode::Edit) {
     auto *map = static_cast<TMap *>(element);
     if (!map || !Maps || Maps->IndexOf(map) < 0 || RefuseReadOnly()) return;
     if (dialogs.MessageBox(this, DialogService::Warning,
@@ -246,21 +246,11 @@ void TForm1::ToolButton14Click() {
     // The file goes first: a file the disk keeps keeps its map too.
     const QString file = MapFileOf(*map);
     if (QFileInfo::exists(file) && !QFile::remove(file)) ThrowFileError("Cannot delete", file);
-    ReleaseCodeEditor();
-    if (FMap == map) FMap = nullptr;
-    if (FCurrent == map) FCurrent = nullptr;
-    if (FEdited == map) FEdited = nullptr;
-    FParams = nullptr;
-    FEvents = nullptr;
-    tblMain.EmptyTable();
-    std::unique_ptr<TLoadSaveItem> gone = Maps->Take(Maps->IndexOf(map));
-    // The steps that worked on it can never run again; the others keep their data.
-    MarkOutsideEdit();
-    if (FHistory) FHistory->Forget(map);
-    gone.reset();
+    emit ElementAboutToBeRemoved(map, true);
+    Maps->Take(Maps->IndexOf(map)).reset();
     ComboBox1Change();
     if (!FMap) ShowMap(nullptr);
-  } else if (EditorMode == 2 || EditKind == kiNPCs) {
+  } else if (EditorMode == TEditorMode::Lib || EditKind == kiNPCs) {
     TListedList *list = ListOfKind(EditKind);
     if (!list) return;
     if (dialogs.MessageBox(this, DialogService::Warning,
@@ -268,17 +258,12 @@ void TForm1::ToolButton14Click() {
                                ToDisplay(element->Name) + " from database and all maps?" + UndoNotice,
                            DialogService::Yes | DialogService::No) != DialogService::Yes)
       return;
-    ReleaseCodeEditor();
-    FParams = nullptr;
-    FEvents = nullptr;
-    tblMain.EmptyTable();
     const int position = list->IndexOf(element);
-    MarkOutsideEdit();
-    if (FHistory) FHistory->Forget(element);
-    if (EditKind >= kiWalls && EditKind <= kiObjects) {
-      RemoveFromMaps(EditKind - 1, position);
+    emit ElementAboutToBeRemoved(element, true);
+    if (IsCellLayerKind(EditKind)) {
+      RemoveFromMaps(CellLayerOfKind(EditKind), position);
       // Cell bytes held by the history follow as the maps' did.
-      if (FHistory) FHistory->LayerElementRemoved(EditKind - 1, position);
+      if (FHistory) FHistory->LayerElementRemoved(CellLayerOfKind(EditKind), position);
     }
     std::unique_ptr<TLoadSaveItem> gone = list->Take(position);
     // Items placed from a removed definition take the form loading gives them.
@@ -289,8 +274,6 @@ void TForm1::ToolButton14Click() {
           if (TItem *item = items.Item(i); item->Def == element) item->ParamChanged("itemDef", item->Params->GetValue("itemDef"));
       }
     if (EditKind == kiItems && FHistory) FHistory->ItemDefRemoved(element);
-    if (FCurrent == element) FCurrent = nullptr;
-    FEdited = nullptr;
     gone.reset();
     ComboBox1Change();
   }

@@ -44,7 +44,7 @@
 #include "script/codeeditsource.h"
 #include <QStatusBar>
 #include <QTableView>
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "startup/tfrmconfig.h"
 #include "startup/tfrmlogo.h"
 #include "world/dataset.h"
@@ -76,7 +76,7 @@ void TForm1::ComboBox1Change() {
   // 2.
   EditKind = ComboBox1->currentIndex();
   // 3. Definitions and NPCs are dragged onto the map in Edit mode.
-  TreeView1->setDragEnabled(EditorMode == 0 && EditKind >= kiItems);
+  TreeView1->setDragEnabled(EditorMode == TEditorMode::Edit && EditKind >= kiItems);
   // 4. The rebuild runs the selection operation.
   RebuildTree();
   // 5.
@@ -92,7 +92,7 @@ void TForm1::ComboBox1Change() {
     }
   }
   // 6.
-  const bool manage = EditorMode == 2 || EditKind == kiMaps || EditKind == kiNPCs;
+  const bool manage = EditorMode == TEditorMode::Lib || EditKind == kiMaps || EditKind == kiNPCs;
   for (QToolButton *b : {ToolButton13, ToolButton14, ToolButton15}) b->setEnabled(manage);
   // The buttons say what they act on, to the eye (tool tip) and to screen readers.
   const QString what = KindWord();
@@ -104,9 +104,9 @@ void TForm1::ComboBox1Change() {
     button->setAccessibleName(caption);
   }
   // 7. NPC definitions (Lib mode) have their pictures too; placed NPCs have none.
-  Image2->setVisible(EditKind >= 0 && (EditKind <= kiMonsters || (EditKind == kiNPCs && EditorMode == 2)));
+  Image2->setVisible(EditKind >= 0 && (EditKind <= kiMonsters || (EditKind == kiNPCs && EditorMode == TEditorMode::Lib)));
   // 8. In Lib mode the canvas shows the element's pattern.
-  if (EditorMode == 2 && FCurrent) {
+  if (EditorMode == TEditorMode::Lib && FCurrent) {
     Image1->resize(CanvasSize());
     ScrollBox1Resize();
   }
@@ -129,7 +129,7 @@ QString TForm1::KindWord() const {
     case kiObjects: return "object";
     case kiItems: return "item definition";
     case kiMonsters: return "monster definition";
-    case kiNPCs: return EditorMode == 2 ? "NPC definition" : "NPC";
+    case kiNPCs: return EditorMode == TEditorMode::Lib ? "NPC definition" : "NPC";
     default: return "element";
   }
 }
@@ -161,22 +161,22 @@ void TForm1::SelectKind(int kind) {
 
 void TForm1::ToolButton16Click() {
   if (!CommitGridEdit()) {
-    LibEditmode1->setChecked(EditorMode == 2);
+    LibEditmode1->setChecked(EditorMode == TEditorMode::Lib);
     return;
   }
   // The button and the menu entry share one action, so their states agree.
   if (FLibraryOnly) LibEditmode1->setChecked(true);
   const bool lib = LibEditmode1->isChecked();
-  const bool switchedOn = lib && EditorMode != 2;
-  EditorMode = lib ? 2 : 0;
+  const bool switchedOn = lib && EditorMode != TEditorMode::Lib;
+  EditorMode = lib ? TEditorMode::Lib : TEditorMode::Edit;
   if (switchedOn) ScrollBox1Resize();
   ApplyEditMode();
 }
 
 void TForm1::ApplyEditMode() {
-  LibEditmode1->setChecked(EditorMode == 2);
+  LibEditmode1->setChecked(EditorMode == TEditorMode::Lib);
   // 1.
-  if (EditorMode == 2) {
+  if (EditorMode == TEditorMode::Lib) {
     const int h = std::max(0, ScrollBox1->contentsRect().height() - 150);
     Image3->setMaximumHeight(h);
     Image4->setMaximumHeight(h);
@@ -188,7 +188,7 @@ void TForm1::ApplyEditMode() {
     if (FMap) ShowMap(FMap);
   }
   // 2.
-  ToolBar4->setVisible(EditorMode == 2);
+  ToolBar4->setVisible(EditorMode == TEditorMode::Lib);
   // 3.
   if (ToolButton5->isHidden() && ToolButton5->isChecked()) ToolButton6->setChecked(true);
   // 4.
@@ -263,7 +263,7 @@ void TForm1::SpinEdit1Change(int value) {
   ApplyZoomToLibraries();
   // In Lib mode the canvas shows the element's pattern, which no zoom changes:
   // showing the map again would take the element out of the grid.
-  if (EditorMode == 2) {
+  if (EditorMode == TEditorMode::Lib) {
     RedrawCanvas();
   } else if (FMap) {
     const TZoomAnchor anchor = ZoomAnchorNow(keepCursor, oldZoom);
@@ -324,7 +324,7 @@ void TForm1::FormMouseWheel(int delta) {
     const bool codeFocus = frmCodeEdit && ((frmCodeEdit->ComboBox2 && frmCodeEdit->ComboBox2->hasFocus()) ||
                                            (frmCodeEdit->MemoEx1 && frmCodeEdit->MemoEx1->hasFocus()));
     if (!codeFocus) {
-      if (EditorMode != 0 || ComboBox2->count() == 0) continue;
+      if (EditorMode != TEditorMode::Edit || ComboBox2->count() == 0) continue;
       const int now = ComboBox2->currentIndex();
       const int next = std::clamp(now + step, 0, ComboBox2->count() - 1);
       if (next == now) continue;
@@ -503,7 +503,7 @@ void TForm1::UpdateStatusFields() {
   else
     FStatusCell->clear();
   FStatusZoom->setText(QString("Zoom %1").arg(MapZoom));
-  FStatusMode->setText(EditorMode == 2 ? "Lib mode" : "Edit mode");
+  FStatusMode->setText(EditorMode == TEditorMode::Lib ? "Lib mode" : "Edit mode");
 }
 
 void TForm1::SetCaptionActive(QLabel *bar, bool active) {

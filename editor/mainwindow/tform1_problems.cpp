@@ -28,7 +28,7 @@
 #include "script/codeeditsource.h"
 #include "script/tform3.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/projectcheck.h"
@@ -177,7 +177,7 @@ void TForm1::BuildProblems() {
   // Context menus of the browser and of the map selector.
   auto menuFor = [this](QWidget *host, bool mapsOnly) {
     return [this, host, mapsOnly](const QContextMenuEvent &e) {
-      const bool placing = EditorMode != 2 && (EditKind == kiItems || EditKind == kiMonsters);
+      const bool placing = EditorMode != TEditorMode::Lib && (EditKind == kiItems || EditKind == kiMonsters);
       if (!mapsOnly && placing && e.reason() != QContextMenuEvent::Keyboard) return false;
       QMenu menu(host);
       menu.addAction(Findusages1);
@@ -283,7 +283,7 @@ void TForm1::JumpToPlace(const TProblemPlace &p) {
       TListedList *library = LibraryOfKind(p.Kind);
       owner = library ? library->FindItem(p.Element) : nullptr;
       if (!owner) return;
-      if (EditorMode != 2 && !FLibraryOnly) {
+      if (EditorMode != TEditorMode::Lib && !FLibraryOnly) {
         LibEditmode1->setChecked(true);
         ToolButton16Click();
       }
@@ -309,7 +309,7 @@ void TForm1::JumpToPlace(const TProblemPlace &p) {
       if (!owner) return;
       TMap *map = p.Kind == kiNPCs ? MapNamed(p.Map) : MapOfPlaced(owner);
       if (map) RevealMapCell(map, p.Kind, p.X, p.Y, -1);
-      else if (EditorMode == 2) {
+      else if (EditorMode == TEditorMode::Lib) {
         LibEditmode1->setChecked(false);
         ToolButton16Click();
         if (EditKind != p.Kind) SelectKind(p.Kind);
@@ -353,7 +353,7 @@ void TForm1::FindUsagesClick() {
   int kind = EditKind;
   if (kind == kiMaps) {
     if (EditableMap()) element = FMap;
-  } else if (kind >= kiWalls && kind <= kiNPCs && (kind != kiNPCs || EditorMode == 2)) {
+  } else if (kind >= kiWalls && kind <= kiNPCs && (kind != kiNPCs || EditorMode == TEditorMode::Lib)) {
     element = SelectedElement();
   }
   if (!element) {

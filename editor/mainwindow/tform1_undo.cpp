@@ -21,7 +21,7 @@
 #include "platform/textcodec.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "startup/tfrmconfig.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
@@ -195,7 +195,7 @@ void ReloadGrid(TForm1 &f) {
 
 void TForm1::RevealMapCell(TMap *map, int kind, int x, int y, int side) {
   if (!map || !Maps || Maps->IndexOf(map) < 0) return;
-  if (EditorMode == 2) {
+  if (EditorMode == TEditorMode::Lib) {
     LibEditmode1->setChecked(false);
     ToolButton16Click();
   }
@@ -224,7 +224,7 @@ void TForm1::RevealElement(TListedItem *element) {
   TListedList *owner = element->OwnerList;
   if (!owner || owner->IndexOf(element) < 0) return;
   if (auto *map = dynamic_cast<TMap *>(element)) {
-    if (EditorMode == 2) {
+    if (EditorMode == TEditorMode::Lib) {
       LibEditmode1->setChecked(false);
       ToolButton16Click();
     }
@@ -245,7 +245,7 @@ void TForm1::RevealElement(TListedItem *element) {
     for (int k = kiWalls; k <= kiNPCs && kind < 0; ++k)
       if (ListOfKind(k) == owner) kind = k;
     if (kind < 0) return;
-    if (kind != kiNPCs && EditorMode != 2 && !FLibraryOnly) {
+    if (kind != kiNPCs && EditorMode != TEditorMode::Lib && !FLibraryOnly) {
       LibEditmode1->setChecked(true);
       ToolButton16Click();
     }

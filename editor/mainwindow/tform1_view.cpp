@@ -143,7 +143,7 @@ void TForm1::OverviewMapShown() {
   bool shown = FOverviewChoice == 1;
   if (FOverviewChoice < 0) {
     const QSize view = ScrollBox2->viewport()->size();
-    shown = EditableMap() && EditorMode == 0 &&
+    shown = EditableMap() && EditorMode == TEditorMode::Edit &&
             (Image1->width() > view.width() || Image1->height() > view.height());
   }
   if (FOverview->isVisible() != shown) FOverview->setVisible(shown);
@@ -174,7 +174,7 @@ bool TForm1::GotoCell(const QString &text) {
     DialogService::instance().MessageBox(this, DialogService::Error, why);
     return false;
   };
-  if (EditorMode == 2) return refuse("Cells are on maps: leave Lib mode first.");
+  if (EditorMode == TEditorMode::Lib) return refuse("Cells are on maps: leave Lib mode first.");
   // An optional map name, then the column and the row.
   static const QRegularExpression form(
       QStringLiteral(R"(^\s*(?:(.*?\S)\s*[\s:]\s*)?\(?\s*([+-]?\d{1,9})\s*,\s*([+-]?\d{1,9})\s*\)?\s*$)"));

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "editor/defs/parlist.h"
+#include "defs/parlist.h"
 #include "platform/textcodec.h"
 
 TForm2::TForm2(QWidget *parent) : QDialog(parent) {

@@ -1,19 +1,15 @@
 #include "mainwindow/tgridcommands.h"
 
-#include <QAction>
-#include <QTabBar>
-#include <QTreeWidget>
 #include <algorithm>
 #include <stdexcept>
 
 #include "defs/parlist.h"
 #include "defs/startupglobals.h"
-#include "mainwindow/tform1.h"
 #include "mainwindow/tmapcommands.h"
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -40,8 +36,8 @@ TArea Union(const TArea &a, const TArea &b) {
 }
 }  // namespace
 
-TGridCommand::TGridCommand(TForm1 &form, TListedItem *owner, TParList *list, bool events, std::string suffix, int kind)
-    : TEditCommand(form, QString()),
+TGridCommand::TGridCommand(TEditView &view, TListedItem *owner, TParList *list, bool events, std::string suffix, int kind)
+    : TEditCommand(view, QString()),
       FOwner(owner),
       FMap(MapOf(owner)),
       FList(list),
@@ -116,8 +112,7 @@ void TGridCommand::ApplySize(bool after) {
   auto *map = dynamic_cast<TMap *>(FOwner);
   if (!map || (FSizeX[0] == FSizeX[1] && FSizeY[0] == FSizeY[1])) return;
   const int side = after ? 1 : 0;
-  if (F.FMap == map) F.ResizeMap(FSizeX[side], FSizeY[side]);
-  else map->Resize(FSizeX[side], FSizeY[side]);
+  View.ResizeMap(map, FSizeX[side], FSizeY[side]);
   // The items stood where they were held on both sides of the edit.
   for (const TItemPlace &p : FItems) {
     if (map->Items->IndexOf(p.Item) < 0 || (p.Item->X == p.X && p.Item->Y == p.Y)) continue;
@@ -142,14 +137,13 @@ void TGridCommand::Apply(bool after) {
   const int side = after ? 1 : 0;
   // The code editor keeps its text in the event until it stores it.
   if (frmCodeEdit && frmCodeEdit->CurrentEvents == FList) frmCodeEdit->StoreCode();
-  F.PostOrDropRow();
   // The grid is read again from the list below; what it holds now must not
   // be written over the list on the way.
-  if ((F.EventsPage() ? F.FEvents : F.FParams) == FList) F.FTableEdited = false;
+  View.ReleaseList(FList);
   // Rows changed since by something the history does not hold (a dialog, code
   // typed into an event of the run) are not written over: the step goes.
   if (!FRows.Holds(*FList, !after)) {
-    F.MarkOutsideEdit();
+    View.MarkOutsideEdit();
     Drop();
     throw std::runtime_error("The step \"" + text().toStdString() +
                              "\" cannot be taken back: its list was changed outside the edit history since.");
@@ -174,26 +168,22 @@ void TGridCommand::Apply(bool after) {
 
   const std::string &row = after ? FRowAfter : FRowBefore;
   if (frmCodeEdit && frmCodeEdit->CurrentEvents == FList) ReopenCodeEditor(row);
-  Reveal(row, parent);
+  View.RevealRow(TEditView::TRowPlace{FOwner, FMap, FList, FEvents, FKind, FSuffix}, row, parent);
 
-  if (!FEvents) {
-    F.UpdatePreview();
-    F.RedrawCursorCell();
-    if (EditorMode == 0 && EditKind == kiItems) F.RefreshElementList();
-  }
-  if (FMap && F.FMap == FMap) {
+  if (!FEvents) View.ValuesChanged();
+  if (FMap && View.ShownMap() == FMap) {
     int x = 0, y = 0, cellSide = -1;
     if (FHasArea) {
       const TArea a = Union(FArea[0], FArea[1]);
-      F.DrawMapRect(a.Left, a.Top, a.Right, a.Bottom);
+      View.RedrawCells(FMap, a.Left, a.Top, a.Right, a.Bottom);
     } else if (auto *item = dynamic_cast<TItem *>(FOwner)) {
-      F.RedrawCell(item->X, item->Y);
+      View.RedrawCells(FMap, item->X, item->Y, item->X, item->Y);
     } else if (EventCell(FSuffix, x, y, cellSide)) {
-      F.RedrawCell(x, y);
+      View.RedrawCells(FMap, x, y, x, y);
     }
   } else if (FHasArea) {
     // A placed NPC: its "map" may have moved it to or from the shown map.
-    F.RedrawCanvas();
+    View.RedrawMap(nullptr);
   }
 }
 
@@ -206,70 +196,3 @@ void TGridCommand::ReopenCodeEditor(const std::string &row) {
   frmCodeEdit->OpenEvents(element, FList, name);
 }
 
-void TGridCommand::RevealOnMap() {
-  if (EditorMode == 2) {
-    F.LibEditmode1->setChecked(false);
-    F.ToolButton16Click();
-  }
-  TMap *map = FMap;
-  if (FOwner != map) {
-    // A placed thing: its map at its cell, the thing selected in the element list.
-    int x = 0, y = 0;
-    bool monster = false;
-    if (auto *m = dynamic_cast<TMonster *>(FOwner)) {
-      x = m->Area.Left, y = m->Area.Top, monster = true;
-    } else if (auto *item = dynamic_cast<TItem *>(FOwner)) {
-      x = item->X, y = item->Y;
-    }
-    F.RevealMapCell(map, monster ? kiMonsters : kiItems, x, y, -1);
-    F.RevealElement(FOwner);
-    return;
-  }
-  if (FKind >= kiMaps && FKind <= kiNPCs && FKind != EditKind) F.SelectKind(FKind);
-  // The maps kind lists the maps in the browser: the map's node goes with it.
-  if (EditKind == kiMaps && EditorMode == 0) {
-    const QTreeWidgetItem *node = F.TreeView1->currentItem();
-    if (!node || node->text(0).compare(ToDisplay(map->Name), Qt::CaseInsensitive) != 0) F.SelectNodeByText(ToDisplay(map->Name));
-  }
-  int x = map->CursorX, y = map->CursorY, side = -1;
-  if (!EventCell(FSuffix, x, y, side)) side = -1;
-  F.RevealMapCell(map, FKind, x, y, side);
-  // The grid shows the map's lists at the step's place.
-  auto shown = [&] { return F.FParams == map->Params.get() && F.FEvents == map->Events.get() && PositionSuffix == FSuffix; };
-  if (!shown()) F.SelectElement(map);
-  if (!shown()) F.ShowParameters(map->Params.get(), map->Events.get(), FSuffix);
-}
-
-void TGridCommand::Reveal(const std::string &row, bool parent) {
-  if (FMap) RevealOnMap();
-  else F.RevealElement(FOwner);
-  // A parent moved the element's node: the browser is built again from the
-  // lists, with the element selected.
-  if (parent && !FMap && (EditKind == kiMonsters || EditKind == kiNPCs) && F.FCurrent == FOwner) {
-    F.RebuildTree();
-    F.SelectNodeByText(ToDisplay(FOwner->Name));
-    if (F.FCurrent != FOwner) F.SelectElement(FOwner);
-  }
-  const int page = FEvents ? 1 : 0;
-  if (F.TabControl1->currentIndex() != page) F.TabControl1->setCurrentIndex(page);
-  ShowRow(row);
-}
-
-void TGridCommand::ShowRow(const std::string &row) {
-  if (row.empty() || (F.EventsPage() ? F.FEvents : F.FParams) != FList || PositionSuffix != FSuffix) return;
-  TPropertiesTable &t = F.tblMain;
-  int grp = -1;
-  for (int i = 0; i < t.TotalCount() && grp < 0; ++i)
-    if (SameText(t.StoredRow(i).name, row)) grp = t.StoredRow(i).grp;
-  // A row only the table held (added and not yet given a value) comes back empty.
-  if (grp < 0 && row[0] != '#' && row[0] != '+') {
-    TTableUpdate update(t);
-    t.AppendRecord(row, std::string());
-    grp = 0;
-  }
-  if (grp > 0 && grp != F.FOpenGroup) {
-    F.FOpenGroup = grp;
-    t.Refresh();
-  }
-  t.LocateName(row, true);
-}

@@ -20,7 +20,7 @@ public:
   // Taken before the edit, on the list as it is: `list` of `owner` (its
   // parameters, or its events when `events`) at the place `suffix`, edited
   // with kind `kind` in Edit mode (or in Lib mode).
-  TGridCommand(TForm1 &form, TListedItem *owner, TParList *list, bool events, std::string suffix, int kind);
+  TGridCommand(TEditView &view, TListedItem *owner, TParList *list, bool events, std::string suffix, int kind);
 
   // After the edit, with the grid's table written back into the list. The
   // row the table shows is `rowBefore` before the edit and `rowAfter` after it
@@ -48,11 +48,6 @@ private:
   };
   void Apply(bool after);
   void ApplySize(bool after);
-  // The list's owner where it is edited, the grid on its page and `row` shown;
-  // `parent`: the browser's tree follows a changed parent.
-  void Reveal(const std::string &row, bool parent);
-  void RevealOnMap();
-  void ShowRow(const std::string &row);
   void ReopenCodeEditor(const std::string &row);
 
   TListedItem *FOwner;

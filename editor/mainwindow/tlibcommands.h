@@ -14,9 +14,6 @@ class TMap;
 // Undoable edits of the project's lists: new and renamed maps and library
 // elements, pattern strokes in Lib mode and the project's palette colours.
 
-// Merge id of a pattern stroke (apart from the map steps' ids).
-enum TLibMergeId { miPattern = 11 };
-
 // The file that holds `map`: the one on disk whose name matches ignoring the
 // letter case of its ending, or the name a save would give it.
 QString MapFileOf(const TMap &map);
@@ -26,7 +23,7 @@ QString MapFileOf(const TMap &map);
 // redo writes the same file again and puts the same map back.
 class TNewMapCommand : public TEditCommand {
 public:
-  TNewMapCommand(TForm1 &form, TMap *map);
+  TNewMapCommand(TEditView &view, TMap *map);
   ~TNewMapCommand() override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
@@ -38,14 +35,13 @@ protected:
 
 private:
   TMap *FMap;
-  int FIndex = -1;
-  std::unique_ptr<TLoadSaveItem> FHeld;
+  THeldRecord FHeld;
 };
 
 // A map renamed with its file; the placed NPCs whose "map" followed the name.
 class TRenameMapCommand : public TEditCommand {
 public:
-  TRenameMapCommand(TForm1 &form, TMap *map, std::string oldName, QString oldFile, QString newFile,
+  TRenameMapCommand(TEditView &view, TMap *map, std::string oldName, QString oldFile, QString newFile,
                     std::vector<TListedItem *> followers);
   size_t Bytes() const override;
   // An NPC removed for good stops following; the step stays.
@@ -67,7 +63,7 @@ private:
 // list and keeps it, redo puts the same element back at its place.
 class TNewElementCommand : public TEditCommand {
 public:
-  TNewElementCommand(TForm1 &form, TListedList *list, TListedItem *element);
+  TNewElementCommand(TEditView &view, TListedList *list, TListedItem *element);
   ~TNewElementCommand() override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override { return gone == FElement; }
@@ -80,8 +76,7 @@ protected:
 private:
   TListedList *FList;
   TListedItem *FElement;
-  int FIndex = -1;
-  std::unique_ptr<TLoadSaveItem> FHeld;
+  THeldRecord FHeld;
 };
 
 // A renamed library element (or placed NPC) and the placed things whose
@@ -92,7 +87,7 @@ public:
     const TListedItem *Map;  // the map the thing lies on; nullptr for a placed NPC
     TListedItem *Thing;
   };
-  TRenameElementCommand(TForm1 &form, TListedList *list, TListedItem *element, std::string oldName,
+  TRenameElementCommand(TEditView &view, TListedList *list, TListedItem *element, std::string oldName,
                         std::string param, std::vector<TFollower> followers);
   size_t Bytes() const override;
   // A map or placed thing removed for good takes its followers along; the
@@ -114,7 +109,7 @@ private:
 // The pattern cells one press-drag-release painted or erased in Lib mode.
 class TPatternCommand : public TEditCommand {
 public:
-  TPatternCommand(TForm1 &form, TListedItem *element, int stroke, bool erased);
+  TPatternCommand(TEditView &view, TListedItem *element, int stroke, bool erased);
   void Add(int line, int column, uint8_t before, uint8_t after);
   int Count() const { return int(FChanges.size()); }
   int id() const override { return miPattern; }
@@ -140,7 +135,7 @@ private:
 // One of the project's own palette colours changed through the colour dialog.
 class TPaletteCommand : public TEditCommand {
 public:
-  TPaletteCommand(TForm1 &form, int index, uint32_t before, uint32_t after);
+  TPaletteCommand(TEditView &view, int index, uint32_t before, uint32_t after);
   size_t Bytes() const override { return sizeof(*this); }
   bool RefersTo(const TListedItem *) const override { return false; }
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "mainwindow/tform1.h"
 #include "platform/textcodec.h"
 #include "script/tfrmcodeedit.h"
-#include "startup/editorwindows.h"
+#include "windows/editorwindows.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/tmap.h"
@@ -39,9 +38,9 @@ size_t RecordBytes(const TListedItem *thing) {
 }
 // Rows changed since by something the history does not hold (a dialog, code
 // typed into an event) are not written over: the step goes, and says so.
-void RefuseChangedRows(TForm1 &form, TEditCommand &step, const TRowsChange &rows, const TParList &list, bool after) {
+void RefuseChangedRows(TEditView &view, TEditCommand &step, const TRowsChange &rows, const TParList &list, bool after) {
   if (rows.Holds(list, !after)) return;
-  form.MarkOutsideEdit();
+  view.MarkOutsideEdit();
   step.Drop();
   throw std::runtime_error("The step \"" + step.text().toStdString() +
                            "\" cannot be taken back: its values were changed outside the edit history since.");
@@ -50,8 +49,8 @@ void RefuseChangedRows(TForm1 &form, TEditCommand &step, const TRowsChange &rows
 
 // ---------------------------------------------------------------- cells
 
-TCellsCommand::TCellsCommand(TForm1 &form, TMap *map, int kind, int stroke, bool cleared)
-    : TEditCommand(form, (cleared ? QStringLiteral("clear ") : QStringLiteral("paint ")) + LayerWord(kind)),
+TCellsCommand::TCellsCommand(TEditView &view, TMap *map, int kind, int stroke, bool cleared)
+    : TEditCommand(view, (cleared ? QStringLiteral("clear ") : QStringLiteral("paint ")) + LayerWord(kind)),
       FMap(map),
       FKind(kind),
       FStroke(stroke),
@@ -76,18 +75,18 @@ size_t TCellsCommand::Bytes() const { return sizeof(*this) + FChanges.capacity()
 
 bool TCellsCommand::RefersTo(const TListedItem *gone) const { return gone == FMap; }
 
-void TCellsCommand::LayerElementRemoved(int kind, int position) {
+void TCellsCommand::LayerElementRemoved(TCellLayer layer, int position) {
   if (position < 0 || position >= 255) return;
   const uint8_t gone = uint8_t(position + 1);
   for (TChange &c : FChanges)
     for (TLayers *l : {&c.Before, &c.After}) {
-      switch (kind) {
-        case 0:
+      switch (layer) {
+        case clWalls:
           for (uint8_t &w : l->Wall) Renumber(w, gone);
           break;
-        case 1: Renumber(l->Floor, gone); break;
-        case 2: Renumber(l->Ceiling, gone); break;
-        case 3: Renumber(l->Object, gone); break;
+        case clFloors: Renumber(l->Floor, gone); break;
+        case clCeilings: Renumber(l->Ceiling, gone); break;
+        case clObjects: Renumber(l->Object, gone); break;
         default: break;
       }
     }
@@ -115,45 +114,44 @@ void TCellsCommand::Apply(bool after) {
     for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it) put(*it, it->Before);
   FMap->Modified = true;
   const TChange &last = after ? FChanges.back() : FChanges.front();
-  F.RevealMapCell(FMap, FKind, last.X, last.Y, FKind == kiWalls ? FSide : -1);
-  if (F.FMap != FMap) return;
+  View.RevealMapCell(FMap, FKind, last.X, last.Y, FKind == kiWalls ? FSide : -1);
+  if (View.ShownMap() != FMap) return;
   if (FChanges.size() > 256) {
     int x1 = 255, y1 = 255, x2 = 0, y2 = 0;
     for (const TChange &c : FChanges) {
       x1 = std::min<int>(x1, c.X), y1 = std::min<int>(y1, c.Y);
       x2 = std::max<int>(x2, c.X), y2 = std::max<int>(y2, c.Y);
     }
-    F.DrawMapRect(x1, y1, x2, y2);
+    View.RedrawCells(FMap, x1, y1, x2, y2);
   } else {
-    for (const TChange &c : FChanges) F.RedrawCell(c.X, c.Y);
+    for (const TChange &c : FChanges) View.RedrawCells(FMap, c.X, c.Y, c.X, c.Y);
   }
   // The browser shows what the cursor cell holds now.
-  if (const uint8_t *byte = FMap->CursorCellByte(FKind); byte && *byte > 0) F.SelectNodeByIndex(*byte - 1);
+  if (const uint8_t *byte = FMap->CursorCellByte(FKind); byte && *byte > 0) View.RevealLibraryPosition(*byte - 1);
 }
 
 // ---------------------------------------------------------------- placed things
 
-TPlacedCommand::TPlacedCommand(TForm1 &form, TMap *map, TListedItem *thing, bool monster, int index, bool placed,
+TPlacedCommand::TPlacedCommand(TEditView &view, TMap *map, TListedItem *thing, bool monster, int index, bool placed,
                                std::unique_ptr<TLoadSaveItem> held)
-    : TEditCommand(form, QString(placed ? "place " : "delete ") + (monster ? "monster " : "item ") + ToDisplay(thing->Name)),
+    : TEditCommand(view, QString(placed ? "place " : "delete ") + (monster ? "monster " : "item ") + ToDisplay(thing->Name)),
       FMap(map),
       FThing(thing),
       FMonster(monster),
-      FIndex(index),
       FPlaced(placed),
-      FHeld(std::move(held)) {}
+      FHeld(std::move(held), index) {}
 
 TPlacedCommand::~TPlacedCommand() = default;
 
 TItemList &TPlacedCommand::List() const { return FMonster ? *FMap->Monsters : *FMap->Items; }
 
-size_t TPlacedCommand::Bytes() const { return sizeof(*this) + (FHeld ? RecordBytes(FThing) : 0); }
+size_t TPlacedCommand::Bytes() const { return sizeof(*this) + (FHeld.Held() ? RecordBytes(FThing) : 0); }
 
 bool TPlacedCommand::RefersTo(const TListedItem *gone) const { return gone == FMap || gone == FThing; }
 
 void TPlacedCommand::ItemDefRemoved(const TListedItem *def) {
   // A held item is outside the maps the removal went through.
-  if (FMonster || !FHeld) return;
+  if (FMonster || !FHeld.Held()) return;
   auto *item = static_cast<TItem *>(FThing);
   if (static_cast<const TListedItem *>(item->Def) == def)
     item->ParamChanged("itemDef", item->Params->GetValue("itemDef"));
@@ -162,14 +160,11 @@ void TPlacedCommand::ItemDefRemoved(const TListedItem *def) {
 void TPlacedCommand::Apply(bool in) {
   TItemList &list = List();
   if (in) {
-    if (!FHeld) return;
-    list.Insert(std::clamp(FIndex, 0, list.Count()), std::move(FHeld));
+    if (!FHeld.PutBack(list)) return;
   } else {
-    const int at = list.IndexOf(FThing);
-    if (at < 0) return;
-    F.LetGoOf(FThing);
-    FIndex = at;
-    FHeld = list.Take(at);
+    if (list.IndexOf(FThing) < 0) return;
+    View.LetGoOf(FThing);
+    FHeld.TakeOut(list, FThing);
   }
   if (!FMonster) FMap->RecountItems();
   FMap->Modified = true;
@@ -182,16 +177,16 @@ void TPlacedCommand::Apply(bool in) {
     x = static_cast<TItem *>(FThing)->X, y = static_cast<TItem *>(FThing)->Y;
     area = TArea{x, y, x, y};
   }
-  F.RevealMapCell(FMap, FMonster ? kiMonsters : kiItems, x, y, -1);
-  if (F.FMap == FMap) F.DrawMapRect(area.Left, area.Top, area.Right, area.Bottom);
-  if (in) F.RevealElement(FThing);
-  F.RefreshElementList();
+  View.RevealMapCell(FMap, FMonster ? kiMonsters : kiItems, x, y, -1);
+  View.RedrawCells(FMap, area.Left, area.Top, area.Right, area.Bottom);
+  if (in) View.RevealElement(FThing);
+  View.RefreshPlacedList();
 }
 
 // ---------------------------------------------------------------- moving an item
 
-TMoveItemCommand::TMoveItemCommand(TForm1 &form, TMap *map, TItem *item, int fromX, int fromY, int stroke)
-    : TEditCommand(form, "move item " + ToDisplay(item->Name)),
+TMoveItemCommand::TMoveItemCommand(TEditView &view, TMap *map, TItem *item, int fromX, int fromY, int stroke)
+    : TEditCommand(view, "move item " + ToDisplay(item->Name)),
       FMap(map),
       FItem(item),
       FFromX(fromX),
@@ -213,20 +208,18 @@ void TMoveItemCommand::Apply(int x, int y) {
   const int oldX = FItem->X, oldY = FItem->Y;
   FMap->MoveItem(FItem, x, y);
   FMap->Modified = true;
-  F.RevealMapCell(FMap, kiItems, x, y, -1);
-  if (F.FMap == FMap) {
-    F.RedrawCell(oldX, oldY);
-    F.RedrawCell(x, y);
-  }
-  F.RefreshElementList();
-  F.RevealElement(FItem);
+  View.RevealMapCell(FMap, kiItems, x, y, -1);
+  View.RedrawCells(FMap, oldX, oldY, oldX, oldY);
+  View.RedrawCells(FMap, x, y, x, y);
+  View.RefreshPlacedList();
+  View.RevealElement(FItem);
 }
 
 // ---------------------------------------------------------------- areas
 
-TAreaCommand::TAreaCommand(TForm1 &form, TMap *map, TMonster *monster, const TArea &before, const TRows &rowsBefore,
+TAreaCommand::TAreaCommand(TEditView &view, TMap *map, TMonster *monster, const TArea &before, const TRows &rowsBefore,
                            int stroke, const QString &text)
-    : TEditCommand(form, text),
+    : TEditCommand(view, text),
       FMap(map),
       FMonster(monster),
       FBefore(before),
@@ -246,8 +239,8 @@ void TAreaCommand::Apply(bool after) {
   const TArea old = FMonster->Area;
   const TArea area = after ? FAfter : FBefore;
   // The grid may hold the monster's rows: they go back before the list changes.
-  F.LetGoOf(FMonster);
-  RefuseChangedRows(F, *this, FRows, *FMonster->Params, after);
+  View.LetGoOf(FMonster);
+  RefuseChangedRows(View, *this, FRows, *FMonster->Params, after);
   FRows.Apply(*FMonster->Params, after);
   FMonster->Area = area;
   TMap *map = FMap;
@@ -257,18 +250,18 @@ void TAreaCommand::Apply(bool after) {
   }
   if (FMap) FMap->Modified = true;
   if (!map) {
-    F.RevealElement(FMonster);
+    View.RevealElement(FMonster);
     return;
   }
-  F.RevealMapCell(map, FMap ? kiMonsters : kiNPCs, area.Left, area.Top, -1);
-  if (F.FMap == map) {
-    F.DrawMapRect(std::min(old.Left, area.Left), std::min(old.Top, area.Top), std::max(old.Right, area.Right),
-                  std::max(old.Bottom, area.Bottom));
+  View.RevealMapCell(map, FMap ? kiMonsters : kiNPCs, area.Left, area.Top, -1);
+  if (View.ShownMap() == map) {
+    View.RedrawCells(map, std::min(old.Left, area.Left), std::min(old.Top, area.Top), std::max(old.Right, area.Right),
+                     std::max(old.Bottom, area.Bottom));
     // An NPC moved between maps was drawn on the other one.
-    F.RedrawCanvas();
+    View.RedrawMap(map);
   }
-  F.RefreshElementList();
-  F.RevealElement(FMonster);
+  View.RefreshPlacedList();
+  View.RevealElement(FMonster);
 }
 
 // ---------------------------------------------------------------- events
@@ -292,8 +285,8 @@ bool EventCell(const std::string &name, int &x, int &y, int &side) {
   return true;
 }
 
-TEventMoveCommand::TEventMoveCommand(TForm1 &form, TMap *map, std::string from, std::string to)
-    : TEditCommand(form, "move event " + ToDisplay(from.substr(0, from.find('[')))),
+TEventMoveCommand::TEventMoveCommand(TEditView &view, TMap *map, std::string from, std::string to)
+    : TEditCommand(view, "move event " + ToDisplay(from.substr(0, from.find('[')))),
       FMap(map),
       FFrom(std::move(from)),
       FTo(std::move(to)) {}
@@ -301,15 +294,15 @@ TEventMoveCommand::TEventMoveCommand(TForm1 &form, TMap *map, std::string from, 
 void TEventMoveCommand::Apply(bool after) {
   // The code editor stores its text under the name it shows: it lets go
   // before the name changes underneath it.
-  F.LetGoOf(nullptr);
-  F.ReleaseCodeEditor();
+  View.LetGoOf(nullptr);
+  View.ReleaseCodeEditor();
   const std::string &name = after ? FTo : FFrom;
   const std::string &other = after ? FFrom : FTo;
   // Only the name goes back: code typed into the event since stays with it.
   TEventList &events = *FMap->Events;
   const int at = events.IndexOfName(other);
   if (at < 0 || events.IndexOfName(name) >= 0) {
-    F.MarkOutsideEdit();
+    View.MarkOutsideEdit();
     Drop();
     throw std::runtime_error("The step \"" + text().toStdString() + "\" cannot be taken back: the event " +
                              (at < 0 ? other + " is gone." : name + " exists again."));
@@ -318,10 +311,8 @@ void TEventMoveCommand::Apply(bool after) {
   FMap->Modified = true;
   int x = 0, y = 0, side = -1;
   const bool cell = EventCell(name, x, y, side);
-  if (cell) F.RevealMapCell(FMap, side >= 0 ? kiWalls : F.FMap == FMap ? std::max(1, EditKind) : kiFloors, x, y, side);
+  if (cell) View.RevealMapCell(FMap, side >= 0 ? kiWalls : View.ShownMap() == FMap ? std::max(1, EditKind) : kiFloors, x, y, side);
   if (frmCodeEdit) frmCodeEdit->OpenEvents(FMap, FMap->Events.get(), name);
-  if (F.FMap == FMap) {
-    if (cell) F.RedrawCell(x, y);
-    if (EventCell(other, x, y, side)) F.RedrawCell(x, y);
-  }
+  if (cell) View.RedrawCells(FMap, x, y, x, y);
+  if (EventCell(other, x, y, side)) View.RedrawCells(FMap, x, y, x, y);
 }

@@ -14,16 +14,13 @@ class TLoadSaveItem;
 // Undoable edits of a map: painted cells, placed things, events moved to
 // another place.
 
-// Merge ids of the steps a drag grows.
-enum TMergeId { miCells = 1, miMoveItem = 2, miArea = 3 };
-
 // The cell bytes a paint stroke or a keyboard step changed (walls, floor,
 // ceiling, object and orientation; item counts are the items' business).
 class TCellsCommand : public TEditCommand {
 public:
   // kind: the edit kind painted (1 walls .. 4 objects); `stroke` ties the
   // cells of one press-drag-release together.
-  TCellsCommand(TForm1 &form, TMap *map, int kind, int stroke, bool cleared);
+  TCellsCommand(TEditView &view, TMap *map, int kind, int stroke, bool cleared);
   void Add(int x, int y, const TMapCell &before, const TMapCell &after);
   int Count() const { return int(FChanges.size()); }
 
@@ -31,7 +28,7 @@ public:
   bool mergeWith(const QUndoCommand *other) override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
-  void LayerElementRemoved(int kind, int position) override;
+  void LayerElementRemoved(TCellLayer layer, int position) override;
   void Compact() override { FChanges.shrink_to_fit(); }
 
 protected:
@@ -64,7 +61,7 @@ class TPlacedCommand : public TEditCommand {
 public:
   // `thing` was just added to (placed) or taken from (deleted, `held` is the
   // record) the map's items or monsters at `index`.
-  TPlacedCommand(TForm1 &form, TMap *map, TListedItem *thing, bool monster, int index, bool placed,
+  TPlacedCommand(TEditView &view, TMap *map, TListedItem *thing, bool monster, int index, bool placed,
                  std::unique_ptr<TLoadSaveItem> held = nullptr);
   ~TPlacedCommand() override;
   size_t Bytes() const override;
@@ -74,7 +71,7 @@ public:
 protected:
   void Undo() override { Apply(!FPlaced); }
   void Redo() override { Apply(FPlaced); }
-  void Release() override { FHeld.reset(); }
+  void Release() override { FHeld.Release(); }
 
 private:
   void Apply(bool in);
@@ -82,15 +79,14 @@ private:
   TMap *FMap;
   TListedItem *FThing;
   bool FMonster;
-  int FIndex;
   bool FPlaced;
-  std::unique_ptr<TLoadSaveItem> FHeld;
+  THeldRecord FHeld;
 };
 
 // An item moved to another cell; the cells of one drag are one step.
 class TMoveItemCommand : public TEditCommand {
 public:
-  TMoveItemCommand(TForm1 &form, TMap *map, TItem *item, int fromX, int fromY, int stroke);
+  TMoveItemCommand(TEditView &view, TMap *map, TItem *item, int fromX, int fromY, int stroke);
   int id() const override { return miMoveItem; }
   bool mergeWith(const QUndoCommand *other) override;
   size_t Bytes() const override { return sizeof(*this); }
@@ -113,7 +109,7 @@ private:
 class TAreaCommand : public TEditCommand {
 public:
   // `map`: the map the monster lies on; for an NPC nullptr (its "map" names it).
-  TAreaCommand(TForm1 &form, TMap *map, TMonster *monster, const TArea &before, const TRows &rowsBefore, int stroke,
+  TAreaCommand(TEditView &view, TMap *map, TMonster *monster, const TArea &before, const TRows &rowsBefore, int stroke,
                const QString &text);
   int id() const override { return miArea; }
   bool mergeWith(const QUndoCommand *other) override;
@@ -138,7 +134,7 @@ private:
 // part): renamed in place, so only the two names are held.
 class TEventMoveCommand : public TEditCommand {
 public:
-  TEventMoveCommand(TForm1 &form, TMap *map, std::string from, std::string to);
+  TEventMoveCommand(TEditView &view, TMap *map, std::string from, std::string to);
   size_t Bytes() const override { return sizeof(*this) + FFrom.capacity() + FTo.capacity(); }
   bool RefersTo(const TListedItem *gone) const override { return gone == FMap; }
 

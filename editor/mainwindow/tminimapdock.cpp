@@ -23,7 +23,7 @@ TMinimapView::TMinimapView(TForm1 *owner, QWidget *parent) : QWidget(parent), FO
 }
 
 const TMap *TMinimapView::Shown() const {
-  if (EditorMode == 2 || !FOwner->FMap) return nullptr;
+  if (EditorMode == TEditorMode::Lib || !FOwner->FMap) return nullptr;
   return FOwner->FMap;
 }
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editor/defs/propertiestable.h"
+#include "defs/propertiestable.h"
 #include "platform/textcodec.h"
 
 TPropertiesGridModel::TPropertiesGridModel(TPropertiesTable &table, QObject *parent) : TPropertiesTableModel(table, parent) {}

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <set>
 
-#include "mainwindow/tform1.h"
 #include "platform/textcodec.h"
+#include "world/elementkinds.h"
 #include "world/tlisteditem.h"
 #include "world/tmap.h"
 
@@ -20,9 +20,9 @@ const char *LayerName(int kind) {
 }
 }  // namespace
 
-TReplaceInMapsCommand::TReplaceInMapsCommand(TForm1 &form, int kind, const QString &from, const QString &to,
+TReplaceInMapsCommand::TReplaceInMapsCommand(TEditView &view, int kind, const QString &from, const QString &to,
                                              std::vector<TCellReplacement> changes)
-    : TEditCommand(form, QStringLiteral("replace %1 %2 by %3 in all maps (%4 cell%5)")
+    : TEditCommand(view, QStringLiteral("replace %1 %2 by %3 in all maps (%4 cell%5)")
                              .arg(LayerName(kind), from, to)
                              .arg(changes.size())
                              .arg(changes.size() == 1 ? "" : "s")),
@@ -33,8 +33,8 @@ bool TReplaceInMapsCommand::RefersTo(const TListedItem *gone) const {
   return std::any_of(FChanges.begin(), FChanges.end(), [gone](const TCellReplacement &c) { return c.Map == gone; });
 }
 
-void TReplaceInMapsCommand::LayerElementRemoved(int kind, int position) {
-  if (kind != FKind - 1 || position < 0 || position >= 255) return;
+void TReplaceInMapsCommand::LayerElementRemoved(TCellLayer layer, int position) {
+  if (!IsCellLayerKind(FKind) || layer != CellLayerOfKind(FKind) || position < 0 || position >= 255) return;
   const uint8_t gone = uint8_t(position + 1);
   // Held bytes follow the library as the maps' bytes did.
   auto renumber = [gone](uint8_t &b) {
@@ -51,12 +51,12 @@ void TReplaceInMapsCommand::Apply(bool after) {
   std::set<TMap *> maps;
   for (const TCellReplacement &c : FChanges) {
     TMapCell &cell = c.Map->CellRef(c.X, c.Y);
-    uint8_t &b = FKind == 1 ? cell.Wall[c.Side] : FKind == 2 ? cell.Floor : FKind == 3 ? cell.Ceiling : cell.Object;
+    uint8_t &b = LayerByte(cell, CellLayerOfKind(FKind), c.Side);
     b = after ? c.After : c.Before;
     maps.insert(c.Map);
   }
   for (TMap *m : maps) m->Modified = true;
-  if (maps.count(F.FMap)) F.RedrawCanvas();
+  if (maps.count(View.ShownMap())) View.RedrawMap(View.ShownMap());
 }
 
 TReplaceInMapsDialog::TReplaceInMapsDialog(QWidget *parent, const TListedList &library, int exceptPosition,

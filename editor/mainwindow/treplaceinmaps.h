@@ -13,12 +13,12 @@ class TListedList;
 class TReplaceInMapsCommand : public TEditCommand {
 public:
   // `kind` 1 walls .. 4 objects; `changes` already made (ReplaceInAllMaps).
-  TReplaceInMapsCommand(TForm1 &form, int kind, const QString &from, const QString &to,
+  TReplaceInMapsCommand(TEditView &view, int kind, const QString &from, const QString &to,
                         std::vector<TCellReplacement> changes);
   int Count() const { return int(FChanges.size()); }
   size_t Bytes() const override { return sizeof(*this) + FChanges.capacity() * sizeof(TCellReplacement); }
   bool RefersTo(const TListedItem *gone) const override;
-  void LayerElementRemoved(int kind, int position) override;
+  void LayerElementRemoved(TCellLayer layer, int position) override;
 
 protected:
   void Undo() override { Apply(false); }

@@ -13,7 +13,7 @@
 
 #include "codeeditsource.h"
 #include "completionpanel.h"
-#include "editor/defs/parlist.h"
+#include "defs/parlist.h"
 #include "parameterhint.h"
 #include "platform/textcodec.h"
 #include "tfrmcodeedit.h"

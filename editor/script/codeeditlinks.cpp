@@ -1,11 +1,11 @@
 #include "codeeditlinks.h"
 
-#include "editor/script/tform3.h"
-#include "editor/script/tfrmparamedit.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/textform.h"
-#include "editor/world/tlisteditem.h"
+#include "script/tform3.h"
+#include "script/tfrmparamedit.h"
+#include "windows/editorwindows.h"
+#include "world/dataset.h"
+#include "world/textform.h"
+#include "world/tlisteditem.h"
 
 TCodeEditLinks TCodeEditLinks::Defaults() {
   TCodeEditLinks l;

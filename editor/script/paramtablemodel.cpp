@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "editor/defs/propertiestable.h"
+#include "defs/propertiestable.h"
 #include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 

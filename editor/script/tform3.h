@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <string>
 
-#include "editor/script/lang/functioncatalogue.h"
+#include "script/lang/functioncatalogue.h"
 
 class QAction;
 class QLabel;

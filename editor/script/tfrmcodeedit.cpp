@@ -15,11 +15,11 @@
 #include <QToolButton>
 
 #include "codeediticons.h"
-#include "editor/script/tform3.h"
-#include "editor/startup/editorwindows.h"
+#include "script/tform3.h"
+#include "windows/editorwindows.h"
 #include "codeeditsource.h"
-#include "editor/defs/parlist.h"
-#include "editor/defs/propertiestable.h"
+#include "defs/parlist.h"
+#include "defs/propertiestable.h"
 #include "platform/dialogservice.h"
 #include "platform/registrystore.h"
 #include "platform/textcodec.h"

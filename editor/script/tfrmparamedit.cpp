@@ -18,8 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/defs/parlist.h"
-#include "editor/script/paramtablemodel.h"
+#include "defs/parlist.h"
+#include "script/paramtablemodel.h"
 #include "platform/dialogservice.h"
 #include "platform/registrystore.h"
 #include "platform/textcodec.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/defs/propertiestable.h"
+#include "defs/propertiestable.h"
 #include "platform/textcodec.h"
 
 class QAction;

@@ -34,7 +34,7 @@ void TForm1::ApplyCommandLine(const TCommandLine &cl) {
     // Library-only start: the window never leaves Lib mode (nor shows maps,
     // which would be written into the data folder).
     FLibraryOnly = true;
-    EditorMode = 2;
+    EditorMode = TEditorMode::Lib;
     LibEditmode1->setChecked(true);
     LibEditmode1->setEnabled(false);
     FKindActions[0]->setEnabled(false);

@@ -269,7 +269,7 @@ TListedList *ListOfKind(int kind) {
     case kiObjects: return Objects.get();
     case kiItems: return ItemDefs.get();
     case kiMonsters: return MonsterDefs.get();
-    case kiNPCs: return EditorMode == 2 ? static_cast<TListedList *>(NPCDefs.get()) : PlacedNPCs.get();
+    case kiNPCs: return EditorMode == TEditorMode::Lib ? static_cast<TListedList *>(NPCDefs.get()) : PlacedNPCs.get();
     default: return nullptr;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tlisteditem.h"
+#include "tmapcell.h"
 
 // The seven kinds of library element and their libraries. Each library only
 // decides which element class and type word its new elements get.
@@ -20,6 +21,12 @@ enum TKindIndex {
   kiNPCs = 7,
   kiNames = 8
 };
+
+// The kinds that paint a cell layer (walls to objects) and that layer: the one
+// conversion between the two numberings.
+constexpr bool IsCellLayerKind(int kind) { return kind >= kiWalls && kind <= kiObjects; }
+constexpr TCellLayer CellLayerOfKind(int kind) { return TCellLayer(kind - kiWalls); }
+constexpr int KindOfCellLayer(TCellLayer layer) { return kiWalls + int(layer); }
 
 // A wall: one side of a cell, drawn as a strip one zoom step thick from line 0
 // of its 11 x 4 pattern. SidePictures[zoomIndex][side] are its cached strips.

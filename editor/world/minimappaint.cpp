@@ -42,7 +42,7 @@ void TMinimapPainter::ForgetColors() {
   for (auto &k : FKnown) k.fill(false);
 }
 
-QRgb TMinimapPainter::LayerColor(int library, uint8_t value) {
+QRgb TMinimapPainter::LayerColor(TCellLayer library, uint8_t value) {
   if (value == 0) return None;
   if (FKnown[size_t(library)][value]) return FColors[size_t(library)][value];
   QRgb colour = None;
@@ -97,17 +97,17 @@ void TMinimapPainter::Paint(QImage &image, const TMap &map, const TCellRange &ra
       const TMapCell &cell = map.Cell(x, y);
       QRgb colour = None;
       if (look.Kind == kiCeilings) {
-        if (shown(vlCeilings)) colour = LayerColor(2, cell.Ceiling);
+        if (shown(vlCeilings)) colour = LayerColor(clCeilings, cell.Ceiling);
       } else {
-        if (look.Kind != kiFloors && shown(vlObjects)) colour = LayerColor(3, cell.Object);
-        if (colour == None && shown(vlFloors)) colour = LayerColor(1, cell.Floor);
+        if (look.Kind != kiFloors && shown(vlObjects)) colour = LayerColor(clObjects, cell.Object);
+        if (colour == None && shown(vlFloors)) colour = LayerColor(clFloors, cell.Floor);
       }
       if (colour == None) colour = face;
       const int px = x * s, py = (map.SizeY - 1 - y) * s;
       for (int j = 0; j < s; ++j) std::fill_n(row(py + j) + px, s, colour);
       if (walls) {
         for (int side = 0; side < 4; ++side) {
-          const QRgb w = LayerColor(0, cell.Wall[side]);
+          const QRgb w = LayerColor(clWalls, cell.Wall[side]);
           if (w == None) continue;
           switch (side) {
             case 0: std::fill_n(row(py) + px, s, w); break;

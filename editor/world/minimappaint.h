@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "tmapcell.h"
 #include "tmappaint.h"
 #include "viewlayers.h"
 
@@ -49,7 +50,7 @@ public:
   uint64_t CellsDrawn() const { return FCellsDrawn; }
 
 private:
-  QRgb LayerColor(int library, uint8_t value);
+  QRgb LayerColor(TCellLayer library, uint8_t value);
   // Known colour by library (walls, floors, ceilings, objects) and cell byte.
   std::array<std::array<QRgb, 256>, 4> FColors{};
   std::array<std::array<bool, 256>, 4> FKnown{};

@@ -248,14 +248,14 @@ struct TProjectChecker::TRun {
       s.ReadByte();
       s.ReadCounted();
       static const char *const words[4] = {"wall", "floor", "ceiling", "object"};
-      for (int kind = 0; kind < 4; ++kind) {
+      for (TCellLayer layer : CellLayers) {
         const int n = s.ReadByte();
-        TListedList *library = LayerLibrary(kind);
+        TListedList *library = LayerLibrary(layer);
         for (int i = 0; i < n; ++i) {
           const std::string name = s.ReadCounted();
           if (name == "?") continue;  // written for a value beyond its library: already reported when saved
           if (!library || library->IndexOfName(name) < 0)
-            Report(at, "", "", std::string("refers to the ") + words[kind] + " \"" + name + "\", which the library lacks");
+            Report(at, "", "", std::string("refers to the ") + words[layer] + " \"" + name + "\", which the library lacks");
         }
       }
     } catch (const std::exception &e) {

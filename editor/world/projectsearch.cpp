@@ -19,13 +19,13 @@ namespace {
 // The listed field kind (KindLists position) that names elements of a browser kind.
 int ListedKindOf(int kind) {
   switch (kind) {
-    case 0: return 6;  // maps
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 4;
-    case 5: return 0;
-    case 6: return 1;
-    case 7: return 5;
+    case kiMaps: return 6;
+    case kiWalls: return 2;
+    case kiFloors: return 3;
+    case kiCeilings: return 4;
+    case kiItems: return 0;
+    case kiMonsters: return 1;
+    case kiNPCs: return 5;
     default: return -1;  // objects have no listed field kind
   }
 }

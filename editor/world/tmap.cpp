@@ -17,19 +17,19 @@
 // Per thread: maps are read on several threads at once.
 thread_local uint8_t MapFileVersion = 2;
 
-TListedList *LayerLibrary(int kind) {
-  switch (kind) {
-    case 0: return Walls.get();
-    case 1: return Floors.get();
-    case 2: return Ceilings.get();
-    case 3: return Objects.get();
+TListedList *LayerLibrary(TCellLayer layer) {
+  switch (layer) {
+    case clWalls: return Walls.get();
+    case clFloors: return Floors.get();
+    case clCeilings: return Ceilings.get();
+    case clObjects: return Objects.get();
     default: return nullptr;
   }
 }
 
-const char *LayerTypeWord(int kind) {
+const char *LayerTypeWord(TCellLayer layer) {
   static const char *const words[4] = {"Wall", "Floor", "Ceiling", "Object"};
-  return kind >= 0 && kind < 4 ? words[kind] : "";
+  return layer >= clWalls && layer <= clObjects ? words[layer] : "";
 }
 
 TMap::TMap(TListedList *owner)
@@ -83,14 +83,6 @@ namespace {
 // File order of a cell record: walls of sides 2, 3, 0, 1, then floor, ceiling, object.
 constexpr int FileWallSide[4] = {2, 3, 0, 1};
 
-uint8_t *LayerByte(TMapCell &c, int kind, int side) {
-  switch (kind) {
-    case 0: return &c.Wall[side];
-    case 1: return &c.Floor;
-    case 2: return &c.Ceiling;
-    default: return &c.Object;
-  }
-}
 }  // namespace
 
 bool TMap::LoadFromStream(TZQFileStream &stream) {
@@ -101,7 +93,7 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
 
   // Local number -> library position, per layer; -1 for none.
   std::array<std::array<int, 256>, 4> position;
-  for (int k = 0; k < 4; ++k) {
+  for (TCellLayer k : CellLayers) {
     position[size_t(k)].fill(-1);
     const int n = r.Byte("name table");
     TListedList *library = LayerLibrary(k);
@@ -152,7 +144,7 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
     if (mayBeUnfit)
       for (size_t i = 0; i < bytes.size(); ++i) {
         const int field = int(i % 8);
-        const int k = field < 4 ? 0 : field - 3;
+        const TCellLayer k = field < 4 ? clWalls : TCellLayer(field - 3);
         if (field == 7 || !unfit[size_t(k)][p[i]]) continue;
         r.Fail(std::string(LayerTypeWord(k)) + " at library position " +
                std::to_string(position[size_t(k)][p[i]]) + " cannot be stored in a map cell");
@@ -223,7 +215,7 @@ void TMap::SaveToStream(TZQFileStream &stream) {
   MapFileVersion = 2;
   stream.WriteByte(2);
   stream.WriteCounted(std::string());
-  for (int k = 0; k < 4; ++k) {
+  for (TCellLayer k : CellLayers) {
     const TListedList *library = LayerLibrary(k);
     stream.WriteByte(uint8_t(order[size_t(k)].size()));
     for (uint8_t v : order[size_t(k)]) {
@@ -285,20 +277,14 @@ bool TMap::HitTest(QPoint point, int &cellX, int &cellY, int &side) const {
   return true;
 }
 
-uint8_t *TMap::CursorCellByte(int layer) {
-  if (layer < mlWall || layer > mlObject) return nullptr;
-  TMapCell &c = CellRef(CursorX, CursorY);
-  switch (layer) {
-    case mlWall: return &c.Wall[std::clamp(CursorSide, 0, 3)];
-    case mlFloor: return &c.Floor;
-    case mlCeiling: return &c.Ceiling;
-    default: return &c.Object;
-  }
+uint8_t *TMap::CursorCellByte(int kind) {
+  if (!IsCellLayerKind(kind)) return nullptr;
+  return &LayerByte(CellRef(CursorX, CursorY), CellLayerOfKind(kind), std::clamp(CursorSide, 0, 3));
 }
 
-void TMap::SetCursorCellElement(int layer, int position) {
+void TMap::SetCursorCellElement(int kind, int position) {
   const uint8_t value = CellByteOf(position);  // refuses 255 and more before anything changes
-  uint8_t *b = CursorCellByte(layer);
+  uint8_t *b = CursorCellByte(kind);
   if (!b) return;
   *b = value;
   Modified = true;
@@ -325,18 +311,18 @@ void TMap::CountItems() {
   }
 }
 
-void TMap::RemoveElementRefs(int kind, int position) {
-  if (kind < 0 || kind > 3 || position < 0 || position >= 255) return;
+void TMap::RemoveElementRefs(TCellLayer layer, int position) {
+  if (layer < clWalls || layer > clObjects || position < 0 || position >= 255) return;
   const uint8_t gone = uint8_t(position + 1);
   // Cells outside a shrunk map are renumbered too, so that they still name the
   // same elements when the map grows back before it is saved.
   for (int x = 0; x < Cells.ExtentX(); ++x)
     for (int y = 0; y < Cells.ExtentY(); ++y) {
       TMapCell &c = Cells.CellRef(x, y);
-      for (int s = 0; s < (kind == 0 ? 4 : 1); ++s) {
-        uint8_t *b = LayerByte(c, kind, s);
-        if (*b == gone) *b = 0;
-        else if (*b > gone) --*b;
+      for (int s = 0; s < (layer == clWalls ? 4 : 1); ++s) {
+        uint8_t &b = LayerByte(c, layer, s);
+        if (b == gone) b = 0;
+        else if (b > gone) --b;
       }
     }
 }
@@ -416,7 +402,7 @@ size_t TMap::MemoryBytes() const {
          size_t(Monsters->Count()) * sizeof(TMonster);
 }
 
-void RemoveFromMaps(int kind, int position) {
+void RemoveFromMaps(TCellLayer layer, int position) {
   if (!Maps) return;
-  for (int i = 0; i < Maps->Count(); ++i) Maps->Map(i)->RemoveElementRefs(kind, position);
+  for (int i = 0; i < Maps->Count(); ++i) Maps->Map(i)->RemoveElementRefs(layer, position);
 }

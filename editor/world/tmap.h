@@ -22,10 +22,6 @@ class TMonsterDef;
 // items read their coordinates as bytes when it is 1.
 extern thread_local uint8_t MapFileVersion;
 
-// Cell layers as the map painting addresses them: 1 the wall of the cursor side,
-// 2 floor, 3 ceiling, 4 object.
-enum TMapLayer { mlWall = 1, mlFloor = 2, mlCeiling = 3, mlObject = 4 };
-
 // One level of the game: a grid of cells (walls by side, floor, ceiling, object
 // and its orientation), the items and monsters placed on it, and its parameters
 // and events (bound to the whole map, a cell or a wall side). Cells refer to
@@ -65,17 +61,17 @@ public:
   // The cell and side under a point of the map view (row 0 at the bottom). The
   // far edges are accepted (cell x = SizeX there): callers check the cell.
   bool HitTest(QPoint point, int &cellX, int &cellY, int &side) const;
-  // One byte of the cursor cell by layer; nullptr for any other layer.
-  uint8_t *CursorCellByte(int layer);
-  // Stores library position `position` (-1 for none) in a layer of the cursor
-  // cell. A position that does not fit a cell byte (255 or more) is refused
+  // The byte of the cursor cell in the layer a kind paints (walls: the cursor
+  // side); nullptr for the kinds that paint none.
+  uint8_t *CursorCellByte(int kind);
+  // Stores library position `position` (-1 for none) in that byte. A position that does not fit a cell byte (255 or more) is refused
   // with std::out_of_range and nothing changes.
-  void SetCursorCellElement(int layer, int position);
+  void SetCursorCellElement(int kind, int position);
   // Item counts of the cells from Items; items outside the map move to 0.
   void RecountItems();
-  // After element `position` of layer kind (0 walls, 1 floors, 2 ceilings,
-  // 3 objects) left its library: its references go, later ones move down.
-  void RemoveElementRefs(int kind, int position);
+  // After element `position` of a layer's library left it: its references go,
+  // later ones move down.
+  void RemoveElementRefs(TCellLayer layer, int position);
   // The map's new size (1..256 each; anything else is refused with
   // std::out_of_range). Cells are kept: a shrunk map shows its old cells again
   // when it grows back before it is saved.
@@ -138,10 +134,10 @@ public:
   TMap *Map(int index) const { return static_cast<TMap *>(Items(index)); }
 };
 
-// The library a cell layer refers to (0 walls, 1 floors, 2 ceilings, 3 objects)
-// and the type word missing names are asked about with.
-TListedList *LayerLibrary(int kind);
-const char *LayerTypeWord(int kind);
+// The library a cell layer refers to and the type word missing names are asked
+// about with.
+TListedList *LayerLibrary(TCellLayer layer);
+const char *LayerTypeWord(TCellLayer layer);
 
 // RemoveElementRefs on every map of Maps.
-void RemoveFromMaps(int kind, int position);
+void RemoveFromMaps(TCellLayer layer, int position);

@@ -13,3 +13,18 @@ struct TMapCell {
 };
 
 constexpr int MaxMapSize = 256;
+
+// The four layers of a cell. A layer's number is also the order in which its
+// library, the map files' name tables and the history address it.
+enum TCellLayer : int { clWalls = 0, clFloors = 1, clCeilings = 2, clObjects = 3 };
+constexpr TCellLayer CellLayers[4] = {clWalls, clFloors, clCeilings, clObjects};
+
+// The byte of a layer in a cell; `side` picks the wall (0..3).
+inline uint8_t &LayerByte(TMapCell &c, TCellLayer layer, int side = 0) {
+  switch (layer) {
+    case clWalls: return c.Wall[side & 3];
+    case clFloors: return c.Floor;
+    case clCeilings: return c.Ceiling;
+    default: return c.Object;
+  }
+}

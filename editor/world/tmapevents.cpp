@@ -1,6 +1,7 @@
 #include "tmapevents.h"
 
 #include "defs/propertiestable.h"
+#include "elementkinds.h"
 #include "tmap.h"
 
 int EditKind = 0;
@@ -27,7 +28,7 @@ std::string TMapEventsList::DisplayName(const std::string &name, const std::stri
 
 void TMapParList::ToTableAt(TPropertiesTable &table, const std::string &place) {
   TMapEventsList::ToTableAt(table, place);
-  if (EditKind == ObjectsKind && OwnerMap) {
+  if (EditKind == kiObjects && OwnerMap) {
     const TMapCell &c = OwnerMap->Cells.Cell(OwnerMap->CursorX, OwnerMap->CursorY);
     table.AppendRecord("#orientation", std::to_string(c.Orientation));
   }

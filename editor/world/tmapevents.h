@@ -17,7 +17,6 @@ std::string SidePlace(int x, int y, int side);
 // map parameter list shows the "#orientation" row only while objects are edited,
 // so the model needs to see it; the main window keeps it up to date.
 extern int EditKind;
-constexpr int ObjectsKind = 4;
 
 // A map's events. Entries bound to a place carry it as a name suffix; the table
 // shows the entries of one place without it and stores them back with it.

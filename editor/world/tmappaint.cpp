@@ -184,10 +184,10 @@ bool CopyRendering(uchar *bits, qsizetype bpl, const QRect &clip, const QImage &
 
 // Walls, floors, ceilings and objects as the cells refer to them.
 struct TLayerLibraries {
-  const TListedList *Walls = LayerLibrary(0);
-  const TListedList *Floors = LayerLibrary(1);
-  const TListedList *Ceilings = LayerLibrary(2);
-  const TListedList *Objects = LayerLibrary(3);
+  const TListedList *Walls = LayerLibrary(clWalls);
+  const TListedList *Floors = LayerLibrary(clFloors);
+  const TListedList *Ceilings = LayerLibrary(clCeilings);
+  const TListedList *Objects = LayerLibrary(clObjects);
 };
 
 // The cached rendering a layer element is drawn from: its pattern picture, or

@@ -4,10 +4,10 @@
 
 #include "common/testsupport.h"
 #include "platform/textcodec.h"
-#include "editor/defs/fields.h"
-#include "editor/defs/parlist.h"
-#include "editor/defs/startupglobals.h"
-#include "editor/defs/valuedefs.h"
+#include "defs/fields.h"
+#include "defs/parlist.h"
+#include "defs/startupglobals.h"
+#include "defs/valuedefs.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "editor/defs/namelookup.h"
-#include "editor/defs/parlist.h"
-#include "editor/defs/propertiestable.h"
-#include "editor/defs/valuedefs.h"
+#include "defs/namelookup.h"
+#include "defs/parlist.h"
+#include "defs/propertiestable.h"
+#include "defs/valuedefs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/defs/propertiestable.h"
+#include "defs/propertiestable.h"
 
 namespace {
 

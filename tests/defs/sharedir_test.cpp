@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "editor/defs/startupglobals.h"
+#include "defs/startupglobals.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "common/testsupport.h"
-#include "editor/defs/parlist.h"
-#include "editor/defs/propertiestable.h"
-#include "editor/defs/valuedefs.h"
+#include "defs/parlist.h"
+#include "defs/propertiestable.h"
+#include "defs/valuedefs.h"
 #include "platform/savefile.h"
 
 namespace {

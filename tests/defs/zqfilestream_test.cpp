@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "editor/defs/parlist.h"
-#include "editor/defs/zqfilestream.h"
+#include "defs/parlist.h"
+#include "defs/zqfilestream.h"
 #include "platform/savefile.h"
 #include "platform/textcodec.h"
 

@@ -18,6 +18,8 @@
 #include "platform/registrystore.h"
 #include "common/testsupport.h"
 
+using namespace launcher;
+
 namespace {
 
 const QString Finished = QString("Game finished. If game not runned correctly send text of this screen to ") +

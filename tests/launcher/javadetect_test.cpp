@@ -5,6 +5,8 @@
 #include "launcher/javadetect.h"
 #include "launchertest.h"
 
+using namespace launcher;
+
 using namespace JavaDetect;
 
 TEST(JavaDetect, InstalledHomesSortIgnoringCaseAndKeepOnlyTheirFamily) {

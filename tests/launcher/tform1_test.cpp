@@ -19,6 +19,8 @@
 #include "platform/registrystore.h"
 #include "common/testsupport.h"
 
+using namespace launcher;
+
 namespace {
 
 const QRgb LightYellow = 0xFFFFE79D;

@@ -124,11 +124,11 @@ TEST_F(Browser, CursorSuffixPerKindAndMode) {
   } cases[] = {{0, 0, ""}, {1, 0, "[3,4,1]"}, {2, 0, "[3,4]"}, {3, 0, "[3,4]"}, {4, 0, "[3,4]"},
                {7, 0, ""}, {1, 2, ""},        {2, 2, ""}};
   for (const auto &c : cases) {
-    EditorMode = uint8_t(c.mode);
+    EditorMode = TEditorMode(c.mode);
     EditKind = c.kind;
     EXPECT_EQ(Form1->CursorSuffix(), c.suffix) << c.kind << "/" << c.mode;
   }
-  EditorMode = 0;
+  EditorMode = TEditorMode::Edit;
   EditKind = 5;
   Form1->FCurrent = map;
   EXPECT_EQ(Form1->CursorSuffix(), "[3,4]");

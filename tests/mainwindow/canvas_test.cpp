@@ -458,7 +458,7 @@ protected:
     CanvasOnSample::SetUp();
     Kind(kiWalls);
     Form1->LibEditmode1->trigger();
-    ASSERT_EQ(EditorMode, 2);
+    ASSERT_EQ(EditorMode, TEditorMode::Lib);
     Form1->SelectNodeByIndex(WallIndex("Tarn gate"));
     Gate = Walls->Item(WallIndex("Tarn gate"));
     ASSERT_EQ(Form1->FCurrent, Gate);

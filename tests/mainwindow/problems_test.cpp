@@ -128,7 +128,7 @@ TEST_F(ProblemsOnSample, EachPlaceKindJumpsToItsPlace) {
   Form1->CheckProject(true);
 
   Enter(Find("wrong item count on the cell [5,6]"));
-  EXPECT_EQ(EditorMode, 0);
+  EXPECT_EQ(EditorMode, TEditorMode::Edit);
   EXPECT_EQ(Form1->FMap, village);
   EXPECT_EQ(village->CursorX, 5);
   EXPECT_EQ(village->CursorY, 6);
@@ -147,7 +147,7 @@ TEST_F(ProblemsOnSample, EachPlaceKindJumpsToItsPlace) {
   EXPECT_EQ(Form1->tblMain.Name(), "respawn");
 
   Enter(Find("\"" + wall->Name + "\" parameter \"blocking\""));
-  EXPECT_EQ(EditorMode, 2);
+  EXPECT_EQ(EditorMode, TEditorMode::Lib);
   EXPECT_EQ(EditKind, kiWalls);
   EXPECT_EQ(Form1->FCurrent, wall);
   EXPECT_EQ(Form1->tblMain.Name(), "blocking");

@@ -138,8 +138,8 @@ TEST_F(EditorOnSample, KindChangeFollowsKindAndMode) {
   const int listSizes[] = {Maps->Count(), Walls->Count(), Floors->Count(), Ceilings->Count(),
                            Objects->Count(), ItemDefs->Count(), MonsterDefs->Count()};
   for (int mode : {0, 2}) {
-    if ((EditorMode == 2) != (mode == 2)) Form1->LibEditmode1->trigger();
-    ASSERT_EQ(EditorMode, mode);
+    if ((EditorMode == TEditorMode::Lib) != (mode == 2)) Form1->LibEditmode1->trigger();
+    ASSERT_EQ(int(EditorMode), mode);
     for (int kind = 0; kind <= 7; ++kind) {
       SCOPED_TRACE("mode " + std::to_string(mode) + " kind " + std::to_string(kind));
       Form1->FKindButtons->button(kind)->click();
@@ -203,13 +203,13 @@ TEST_F(EditorOnSample, EachKindSelectsAgainWhatWasSelectedLast) {
 TEST_F(EditorOnSample, LibButtonAndMenuEntryShareOneState) {
   StartOnSample();
   Form1->ToolButton16->click();
-  EXPECT_EQ(EditorMode, 2);
+  EXPECT_EQ(EditorMode, TEditorMode::Lib);
   EXPECT_TRUE(Form1->LibEditmode1->isChecked());
   EXPECT_EQ(Form1->ToolButton5->text(), "Game");
   EXPECT_FALSE(Form1->ToolBar4->isHidden());
   EXPECT_EQ(Form1->FStatusMode->text(), "Lib mode");
   Form1->LibEditmode1->trigger();
-  EXPECT_EQ(EditorMode, 0);
+  EXPECT_EQ(EditorMode, TEditorMode::Edit);
   EXPECT_FALSE(Form1->ToolButton16->isChecked());
   EXPECT_EQ(Form1->ToolButton5->text(), "Maps");
   EXPECT_TRUE(Form1->ToolBar4->isHidden());
@@ -233,7 +233,7 @@ TEST_F(EditorOnSample, LibModeSizesTheCanvasToThePattern) {
 TEST_F(EditorOnSample, LibraryOnlyRunNeverLeavesLibMode) {
   Start({"/game=" + Game() + "/data/"});
   ASSERT_TRUE(Form1->FReady);
-  EXPECT_EQ(EditorMode, 2);
+  EXPECT_EQ(EditorMode, TEditorMode::Lib);
   EXPECT_EQ(EditKind, 1);
   EXPECT_FALSE(LoadingShared);
   EXPECT_TRUE(Form1->ToolButton5->isHidden());
@@ -243,7 +243,7 @@ TEST_F(EditorOnSample, LibraryOnlyRunNeverLeavesLibMode) {
   Form1->LibEditmode1->trigger();
   Form1->FKindActions[0]->trigger();
   Form1->SelectKind(0);
-  EXPECT_EQ(EditorMode, 2);
+  EXPECT_EQ(EditorMode, TEditorMode::Lib);
   EXPECT_EQ(EditKind, 1);
   // The shared walls are the data being edited.
   EXPECT_FALSE(Walls->Item(0)->Shared);

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "editor/mainwindow/tform2.h"
-#include "editor/world/elementkinds.h"
+#include "mainwindow/tform2.h"
+#include "world/elementkinds.h"
 
 namespace {
 

@@ -40,10 +40,10 @@ public:
 
   void LibKind(QToolButton *kind) {
     kind->click();
-    if (EditorMode != 2) Form1->ToolButton16->click();
+    if (EditorMode != TEditorMode::Lib) Form1->ToolButton16->click();
   }
   void EditKindOf(QToolButton *kind) {
-    if (EditorMode == 2) Form1->ToolButton16->click();
+    if (EditorMode == TEditorMode::Lib) Form1->ToolButton16->click();
     kind->click();
   }
   // "New" with a typed name.
@@ -133,7 +133,7 @@ std::vector<TLibCase> LibCases() {
        "Undo new wall First",
        [](UndoLib &t, bool edited, bool shown) {
          EXPECT_EQ(Walls->IndexOfName("First") >= 0, edited);
-         EXPECT_EQ(EditorMode, 2);
+         EXPECT_EQ(EditorMode, TEditorMode::Lib);
          EXPECT_EQ(EditKind, kiWalls);
          EXPECT_EQ(t.Selected() == "First", edited);
          if (edited) EXPECT_EQ(Form1->FCurrent, Walls->FindItem("First"));
@@ -146,7 +146,7 @@ std::vector<TLibCase> LibCases() {
        "Undo new NPC Stranger",
        [](UndoLib &t, bool edited, bool shown) {
          EXPECT_EQ(PlacedNPCs->IndexOfName("Stranger") >= 0, edited);
-         EXPECT_EQ(EditorMode, 0);
+         EXPECT_EQ(EditorMode, TEditorMode::Edit);
          EXPECT_EQ(EditKind, kiNPCs);
          EXPECT_EQ(t.Selected() == "Stranger", edited);
        }},
@@ -219,7 +219,7 @@ std::vector<TLibCase> LibCases() {
          TListedItem *gate = Walls->FindItem("Tarn gate");
          for (int j = 0; j < 11; ++j) EXPECT_EQ(gate->Pattern[2][j] == 5, edited) << j;
          if (!shown) return;
-         EXPECT_EQ(EditorMode, 2);
+         EXPECT_EQ(EditorMode, TEditorMode::Lib);
          EXPECT_EQ(Form1->FCurrent, gate);
        }},
       {"PaletteColour", nullptr,

@@ -9,19 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "editor/defs/parlist.h"
-#include "editor/defs/propertiestable.h"
-#include "editor/script/codeeditsource.h"
-#include "editor/script/tfrmcodeedit.h"
-#include "editor/world/elementkinds.h"
-#include "editor/script/tform3.h"
-#include "editor/startup/editorwindows.h"
+#include "defs/parlist.h"
+#include "defs/propertiestable.h"
+#include "script/codeeditsource.h"
+#include "script/tfrmcodeedit.h"
+#include "world/elementkinds.h"
+#include "script/tform3.h"
+#include "startup/editorwindows.h"
 #include <QLineEdit>
 #include "platform/registrystore.h"
 #include "platform/textcodec.h"
-#include "editor/world/textform.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tplaced.h"
+#include "world/textform.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
 
 namespace {
 

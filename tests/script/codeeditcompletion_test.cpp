@@ -13,9 +13,9 @@
 
 #include "common/testsupport.h"
 #include "samplecatalogue.h"
-#include "editor/defs/parlist.h"
-#include "editor/script/codeeditsource.h"
-#include "editor/script/tfrmcodeedit.h"
+#include "defs/parlist.h"
+#include "script/codeeditsource.h"
+#include "script/tfrmcodeedit.h"
 
 namespace {
 

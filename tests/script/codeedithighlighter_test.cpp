@@ -3,7 +3,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
-#include "editor/script/codeeditsource.h"
+#include "script/codeeditsource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "common/testsupport.h"
 #include "samplecatalogue.h"
-#include "editor/script/lang/completionscan.h"
+#include "script/lang/completionscan.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "editor/script/lang/functioncatalogue.h"
+#include "script/lang/functioncatalogue.h"
 #include "platform/savefile.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/testsupport.h"
-#include "editor/script/lang/functioncatalogue.h"
+#include "script/lang/functioncatalogue.h"
 
 // The sample game's function catalogue, read once per test program.
 inline const TFunctionCatalogue &Sample() {

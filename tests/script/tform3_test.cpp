@@ -9,7 +9,7 @@
 #include <set>
 
 #include "common/testsupport.h"
-#include "editor/script/tform3.h"
+#include "script/tform3.h"
 #include "platform/registrystore.h"
 #include "platform/textutil.h"
 #include <QFile>

@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "common/testsupport.h"
-#include "editor/defs/parlist.h"
-#include "editor/script/paramtablemodel.h"
-#include "editor/script/tfrmparamedit.h"
+#include "defs/parlist.h"
+#include "script/paramtablemodel.h"
+#include "script/tfrmparamedit.h"
 #include "platform/registrystore.h"
 #include "platform/textcodec.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/script/lang/zq7tokenizer.h"
+#include "script/lang/zq7tokenizer.h"
 
 namespace {
 

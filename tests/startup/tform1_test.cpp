@@ -213,7 +213,7 @@ TEST_F(MainWindow, ShowHandlerTakesTheProjectFromTheCommandLine) {
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(ProjectDir, "/g/b.game/");  // the load driver adds the separator
   EXPECT_EQ(DocDir, "/opt/help");
-  EXPECT_EQ(EditorMode, 0);
+  EXPECT_EQ(EditorMode, TEditorMode::Edit);
   EXPECT_FALSE(frmLogo->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(frmLogo->isVisible());  // nothing to load yet
 }
@@ -227,7 +227,7 @@ TEST_F(MainWindow, LibraryOnlyStartStaysInLibMode) {
   Form1->FArguments = {"/game=/g/data/", "/g/b.game"};
   Form1->show();
   Form1->FormShow();
-  EXPECT_EQ(EditorMode, 2);
+  EXPECT_EQ(EditorMode, TEditorMode::Lib);
   EXPECT_EQ(ProjectDir, "/g/b.game/");  // the load driver adds the separator
   EXPECT_EQ(Form1->ComboBox1->currentIndex(), 1);
   EXPECT_TRUE(Form1->ToolButton6->isChecked());

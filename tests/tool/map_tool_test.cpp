@@ -37,12 +37,7 @@ protected:
     ResetDataSet();
     ResetStartupGlobals();
     LoadingShared = true;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     for (const char *n : {"Stone", "Brick", "Gone"}) Walls->Add(Walls->NewItem())->Name = n;
     Floors->Add(Floors->NewItem())->Name = "Grass";
     ItemDefs->Add(ItemDefs->NewItem())->Name = "Key";

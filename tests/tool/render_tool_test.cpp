@@ -39,8 +39,7 @@ protected:
     ResetDataSet();
     ResetStartupGlobals();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     auto *wall = static_cast<TListedItem *>(Walls->Add(Walls->NewItem()));
     auto *floor = static_cast<TListedItem *>(Floors->Add(Floors->NewItem()));
@@ -97,7 +96,7 @@ QImage PaintedAfterWholeLoad(const QString &game, const std::string &name, int k
   const TMap &map = *Maps->Map(Maps->IndexOfName(name));
   MapZoom = uint8_t(zoom);
   DirectDraw = false;
-  for (TListedList *library : {LayerLibrary(0), LayerLibrary(1), LayerLibrary(2), LayerLibrary(3)})
+  for (TListedList *library : {LayerLibrary(clWalls), LayerLibrary(clFloors), LayerLibrary(clCeilings), LayerLibrary(clObjects)})
     if (library) RenderAll(*library);
   DirectDraw = direct;
   EditKind = kind;

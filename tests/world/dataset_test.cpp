@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "editor/world/tmap.h"
-#include "editor/world/tplaced.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
 #include "worldfixture.h"
 
 namespace {

@@ -67,7 +67,7 @@ TEST_F(MapEvents, OrientationRowOnlyWhileObjectsAreEditedAndNeverStored) {
   EditKind = 2;
   map->MapParams().ToTableAt(table, "[2,3]");
   EXPECT_FALSE(table.LocateName("#orientation"));
-  EditKind = ObjectsKind;
+  EditKind = kiObjects;
   map->MapParams().ToTableAt(table, "[2,3]");
   ASSERT_TRUE(table.LocateName("#orientation"));
   EXPECT_EQ(table.Value(), "2");

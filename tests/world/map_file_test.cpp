@@ -153,7 +153,7 @@ TEST_F(MapFile, RemovingAnElementRenumbersEveryMap) {
     map->CellRef(0, 0).Wall[1] = 4;
     Maps->Add(std::move(map));
   }
-  RemoveFromMaps(1, 3);  // the floor at position 3, stored as 4
+  RemoveFromMaps(clFloors, 3);  // the floor at position 3, stored as 4
   for (int m = 0; m < 2; ++m) {
     const TMap *map = Maps->Map(m);
     const int expected[8] = {0, 1, 2, 3, 0, 4, 5, 6};
@@ -225,11 +225,11 @@ TEST_F(MapFile, SmallMapsDoNotHoldAWholeGrid) {
 TEST_F(MapFile, ElementBeyondPosition254IsRefusedNotWrapped) {
   auto map = TMap::CreateNew("m", Maps.get(), 2, 2);
   map->CursorX = 1;
-  map->SetCursorCellElement(mlFloor, 254);
+  map->SetCursorCellElement(kiFloors, 254);
   EXPECT_EQ(map->Cell(1, 0).Floor, 255);
-  EXPECT_THROW(map->SetCursorCellElement(mlFloor, 255), std::out_of_range);
+  EXPECT_THROW(map->SetCursorCellElement(kiFloors, 255), std::out_of_range);
   EXPECT_EQ(map->Cell(1, 0).Floor, 255);
-  map->SetCursorCellElement(mlFloor, -1);
+  map->SetCursorCellElement(kiFloors, -1);
   EXPECT_EQ(map->Cell(1, 0).Floor, 0);
 
   // A name resolving to position 255 cannot be read into a cell.
@@ -253,8 +253,8 @@ TEST_F(MapFile, CursorCellByteAndOrientation) {
   map->CursorX = 2;
   map->CursorY = 1;
   map->CursorSide = 3;
-  *map->CursorCellByte(mlWall) = 5;
-  *map->CursorCellByte(mlObject) = 2;
+  *map->CursorCellByte(kiWalls) = 5;
+  *map->CursorCellByte(kiObjects) = 2;
   EXPECT_EQ(map->Cell(2, 1).Wall[3], 5);
   EXPECT_EQ(map->Cell(2, 1).Object, 2);
   EXPECT_EQ(map->CursorCellByte(0), nullptr);

@@ -18,12 +18,7 @@ protected:
     ResetDataSet();
     ResetStartupGlobals();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     SetReplacementQuestion([this](const std::string &kind, const std::string &name, TLoadSaveList &) {
       Asked.push_back(kind + ":" + name);

@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "editor/world/minimappaint.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tmapevents.h"
-#include "editor/world/viewlayers.h"
+#include "world/minimappaint.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
+#include "world/viewlayers.h"
 #include "worldfixture.h"
 
 namespace {
@@ -26,12 +26,7 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     auto *wall = static_cast<TListedItem *>(Walls->Add(Walls->NewItem()));
     auto *floor = static_cast<TListedItem *>(Floors->Add(Floors->NewItem()));

@@ -8,10 +8,10 @@
 #include <QPalette>
 #include <functional>
 
-#include "editor/world/gdirect.h"
-#include "editor/world/mapblockcache.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tmapevents.h"
+#include "world/gdirect.h"
+#include "world/mapblockcache.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
 #include "worldfixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
-#include "editor/world/tmap.h"
-#include "editor/world/tmapevents.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
 #include "worldfixture.h"
 
 namespace {
@@ -55,12 +55,7 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     LoadingShared = false;
-    Walls = std::make_unique<TWalls>();
-    Floors = std::make_unique<TFloors>();
-    Ceilings = std::make_unique<TCeilings>();
-    Objects = std::make_unique<TObjects>();
-    ItemDefs = std::make_unique<TItemsDef>();
-    MonsterDefs = std::make_unique<TMonstersDef>();
+    NewLibraries();
     Maps = std::make_shared<TMapList>();
     auto *wall = Walls->Add(Walls->NewItem());
     auto *floor = Floors->Add(Floors->NewItem());

@@ -1,4 +1,4 @@
-#include "editor/world/picturewriter.h"
+#include "world/picturewriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <algorithm>
 
-#include "editor/defs/parlist.h"
-#include "editor/script/lang/functioncatalogue.h"
-#include "editor/world/projectcheck.h"
-#include "editor/world/projectsearch.h"
-#include "editor/world/tmap.h"
+#include "defs/parlist.h"
+#include "script/lang/functioncatalogue.h"
+#include "world/projectcheck.h"
+#include "world/projectsearch.h"
+#include "world/tmap.h"
 #include "worldfixture.h"
 
 namespace {

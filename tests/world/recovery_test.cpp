@@ -8,8 +8,8 @@
 #include <functional>
 #include <map>
 
-#include "editor/world/recovery.h"
-#include "editor/world/tmap.h"
+#include "world/recovery.h"
+#include "world/tmap.h"
 #include "worldfixture.h"
 
 namespace {

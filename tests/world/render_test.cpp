@@ -1,6 +1,6 @@
 #include <QPainter>
 
-#include "editor/world/elementkinds.h"
+#include "world/elementkinds.h"
 #include "worldfixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "editor/world/scriptcheck.h"
-#include "editor/script/lang/functioncatalogue.h"
+#include "world/scriptcheck.h"
+#include "script/lang/functioncatalogue.h"
 #include "platform/textutil.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/defs/valuedefs.h"
-#include "editor/world/dataset.h"
+#include "defs/startupglobals.h"
+#include "defs/valuedefs.h"
+#include "world/dataset.h"
 #include "common/testsupport.h"
 
 // Every world test starts from the start-up state of the data set and leaves it so.

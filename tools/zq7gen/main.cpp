@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "editor/defs/startupglobals.h"
+#include "defs/startupglobals.h"
 #include "samplegen.h"
 
 namespace {

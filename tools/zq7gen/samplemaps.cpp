@@ -1,9 +1,9 @@
 // The sample project's maps and placed NPCs.
 #include <functional>
 
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tplaced.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
 #include "samplegen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "editor/script/lang/functioncatalogue.h"
+#include "script/lang/functioncatalogue.h"
 #include "jsonwriter.h"
 #include "platform/savefile.h"
 #include "toolcommand.h"

@@ -7,13 +7,13 @@
 #include <exception>
 #include <vector>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/script/lang/functioncatalogue.h"
-#include "editor/world/dataset.h"
-#include "editor/world/elementkinds.h"
-#include "editor/world/projectcheck.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tplaced.h"
+#include "defs/startupglobals.h"
+#include "script/lang/functioncatalogue.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/projectcheck.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
 #include "cmd_map.h"
 #include "jsonwriter.h"
 #include "toolcommand.h"

@@ -1,6 +1,6 @@
 // zq7tool defs FILE: the value definitions as the editor reads them, in file
 // order, each field with its kind and settings.
-#include "editor/defs/valuedefs.h"
+#include "defs/valuedefs.h"
 #include "jsonwriter.h"
 #include "platform/savefile.h"
 #include "toolcommand.h"

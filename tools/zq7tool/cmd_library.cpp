@@ -1,6 +1,6 @@
 // zq7tool library GAME [PROJECT] KIND: one library as the editor loads it.
-#include "editor/defs/startupglobals.h"
-#include "editor/world/dataset.h"
+#include "defs/startupglobals.h"
+#include "world/dataset.h"
 #include "cmd_map.h"
 #include "jsonwriter.h"
 #include "toolproject.h"
@@ -20,7 +20,7 @@ int runLibrary(const ToolArgs &args) {
   if (kind < 0) throw ToolUsageError{"unknown kind " + kindWord + " (walls, floors, ceilings, objects, items, monsters, npcs)"};
   const QString project = args.positional.size() == 3 ? args.positional.at(1) : QString();
   ToolLoadLibraries(args, args.positional.at(0), project);
-  EditorMode = 2;  // kind 7 means the NPC definitions here
+  EditorMode = TEditorMode::Lib;  // kind 7 means the NPC definitions here
   TListedList *list = ListOfKind(kind);
   JsonWriter w;
   w.beginArray();

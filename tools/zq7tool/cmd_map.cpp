@@ -4,8 +4,8 @@
 #include <QDir>
 
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
 #include "jsonwriter.h"
 #include "platform/savefile.h"
 #include "platform/textcodec.h"
@@ -41,12 +41,12 @@ void WriteParList(JsonWriter &w, const TParList &list) {
 }
 
 namespace {
-void LayerName(JsonWriter &w, int kind, uint8_t value) {
+void LayerName(JsonWriter &w, TCellLayer layer, uint8_t value) {
   if (value == 0) {
     w.null();
     return;
   }
-  const TListedList *library = LayerLibrary(kind);
+  const TListedList *library = LayerLibrary(layer);
   w.bytes(library && value <= library->Count() ? library->Item(value - 1)->Name : std::string("?"));
 }
 
@@ -74,14 +74,14 @@ int runMap(const ToolArgs &args) {
       w.key("x").number(x);
       w.key("y").number(y);
       w.key("walls").beginArray();
-      for (int s = 0; s < 4; ++s) LayerName(w, 0, c.Wall[s]);
+      for (int s = 0; s < 4; ++s) LayerName(w, clWalls, c.Wall[s]);
       w.endArray();
       w.key("floor");
-      LayerName(w, 1, c.Floor);
+      LayerName(w, clFloors, c.Floor);
       w.key("ceiling");
-      LayerName(w, 2, c.Ceiling);
+      LayerName(w, clCeilings, c.Ceiling);
       w.key("object");
-      LayerName(w, 3, c.Object);
+      LayerName(w, clObjects, c.Object);
       w.key("orientation").number(c.Orientation);
       w.key("itemCount").number(c.ItemCount);
       w.endObject();

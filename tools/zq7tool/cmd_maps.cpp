@@ -1,7 +1,7 @@
 // zq7tool maps GAME PROJECT: the project's map names in the editor's order.
 #include "cmd_map.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tmap.h"
+#include "world/dataset.h"
+#include "world/tmap.h"
 #include "jsonwriter.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // zq7tool npcs GAME PROJECT: the NPCs placed in the game world ("defined.npcs").
 #include "cmd_map.h"
-#include "editor/world/dataset.h"
-#include "editor/world/tplaced.h"
+#include "world/dataset.h"
+#include "world/tplaced.h"
 #include "jsonwriter.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "cmd_map.h"
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/picturewriter.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tmapevents.h"
+#include "world/dataset.h"
+#include "world/picturewriter.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -53,7 +53,7 @@ int runRender(const ToolArgs &args) {
   // renderings at the new zoom, made before direct drawing is switched on.
   MapZoom = uint8_t(zoom);
   DirectDraw = false;
-  for (TListedList *library : {LayerLibrary(0), LayerLibrary(1), LayerLibrary(2), LayerLibrary(3)})
+  for (TListedList *library : {LayerLibrary(clWalls), LayerLibrary(clFloors), LayerLibrary(clCeilings), LayerLibrary(clObjects)})
     if (library) RenderAll(*library);
   DirectDraw = args.has("--direct");
   EditKind = kind;

@@ -1,8 +1,8 @@
 // zq7tool resave GAME PROJECT: load the whole project and save it as the editor's Save does.
 #include <exception>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/world/dataset.h"
+#include "defs/startupglobals.h"
+#include "world/dataset.h"
 #include "platform/atomicfile.h"
 #include "cmd_map.h"
 

@@ -1,6 +1,6 @@
 // zq7tool tokens FILE [--binary]: every token ReadToken returns, from the start of
 // the file until its end, as the editor's streams read them.
-#include "editor/defs/zqfilestream.h"
+#include "defs/zqfilestream.h"
 #include "jsonwriter.h"
 #include "platform/savefile.h"
 #include "toolcommand.h"

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <exception>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/world/dataset.h"
+#include "defs/startupglobals.h"
+#include "world/dataset.h"
 
 void ToolLoadLibraries(const ToolArgs &args, const QString &game, const QString &project) {
   const QString root = QDir(game).absolutePath() + "/";
