@@ -214,11 +214,14 @@ TMapRegion RegionFromBytes(std::string_view bytes) {
     for (int s = 0; s < 4; ++s) c.Wall[s] = r.U8("the cells");
     for (int k = 1; k < 4; ++k) *fields[k] = r.U8("the cells");
     c.Orientation = r.U8("the cells");
-    for (int s = 0; s < 4; ++s)
-      if (c.Wall[s] > region.Names[0].size()) r.Fail("a cell naming wall " + std::to_string(c.Wall[s]) + " of " + std::to_string(region.Names[0].size()));
-    for (int k = 1; k < 4; ++k)
-      if (*fields[k] > region.Names[size_t(k)].size())
-        r.Fail("a cell naming element " + std::to_string(*fields[k]) + " of " + std::to_string(region.Names[size_t(k)].size()));
+    static const char *const layers[4] = {"wall", "floor", "ceiling", "object"};
+    for (int f = 0; f < 7; ++f) {
+      const int k = f < 4 ? 0 : f - 3;
+      const uint8_t local = f < 4 ? c.Wall[f] : *fields[k];
+      if (local > region.Names[size_t(k)].size())
+        r.Fail(std::string("a cell naming ") + layers[k] + " " + std::to_string(local) + " of " +
+               std::to_string(region.Names[size_t(k)].size()));
+    }
   }
   // x, y and two empty lists: 12 bytes at least; a cell holds at most 255 items.
   region.Items.resize(r.Count("items", 12, cells * 255));

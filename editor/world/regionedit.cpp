@@ -113,7 +113,7 @@ bool Cut(TArea &a, int sizeX, int sizeY, bool &cut) {
 
 bool TPasteReport::Clean() const {
   return !Cancelled && Missing.empty() && CellsOutside == 0 && ItemsOutside == 0 && ItemsOverLimit == 0 &&
-         MonstersOutside == 0 && MonstersCut == 0 && NPCsOutside == 0 && NPCsCut == 0 && NPCsRenamed == 0 &&
+         ListsFull == 0 && MonstersOutside == 0 && MonstersCut == 0 && NPCsOutside == 0 && NPCsCut == 0 && NPCsRenamed == 0 &&
          EntriesOutside == 0 && EventClashes == 0 && ParamClashes == 0 && LeftOutByMissing == 0 &&
          LayersUnstorable == 0;
 }
@@ -126,6 +126,9 @@ std::vector<std::string> TPasteReport::Messages() const {
   if (ItemsOutside) m.push_back(Count(ItemsOutside, "item", "items") + " beyond the edge of the map left out.");
   if (ItemsOverLimit)
     m.push_back(Count(ItemsOverLimit, "item", "items") + " left out: a cell holds at most 255 items.");
+  if (ListsFull)
+    m.push_back(Count(ListsFull, "placed thing", "placed things") +
+                " left out: a map holds at most 65535 items and 65535 monsters, the game 65535 NPCs.");
   if (MonstersOutside) m.push_back(Count(MonstersOutside, "monster", "monsters") + " beyond the edge of the map left out.");
   if (MonstersCut) m.push_back(Count(MonstersCut, "monster area", "monster areas") + " cut to the map.");
   if (NPCsOutside) m.push_back(Count(NPCsOutside, "NPC", "NPCs") + " beyond the edge of the map left out.");
@@ -359,6 +362,7 @@ private:
 
 namespace {
 constexpr int wItems = 0, wMonsters = 1, wNPCs = 2, wEvents = 3, wParams = 4;
+constexpr int MaxListCount = 65535;
 
 // The whole paste, planned against the map as it is; with `builder` the
 // records are made, otherwise only counted. `answers` holds the positions of
@@ -420,6 +424,18 @@ void Plan(const TMapRegion &region, const TMap &map, int left, int top, TNameCla
     return true;
   };
 
+  // The lists' stored counts are 16-bit words: what a full list cannot take stays out.
+  int itemRoom = MaxListCount - map.Items->Count(), monsterRoom = MaxListCount - map.Monsters->Count();
+  int npcRoom = MaxListCount - (PlacedNPCs ? PlacedNPCs->Count() : 0);
+  auto room = [&](int &left) {
+    if (left <= 0) {
+      ++report.ListsFull;
+      return false;
+    }
+    --left;
+    return true;
+  };
+
   std::vector<int> counts;  // items per cell of the map, as the paste goes
   counts.resize(size_t(std::max(map.SizeX, 0)) * size_t(std::max(map.SizeY, 0)));
   for (int i = 0; i < map.Items->Count(); ++i) {
@@ -442,6 +458,7 @@ void Plan(const TMapRegion &region, const TMap &map, int left, int top, TNameCla
       ++report.ItemsOverLimit;
       continue;
     }
+    if (!room(itemRoom)) continue;
     ++count;
     if (!builder) continue;
     auto item = std::make_unique<TItem>("item", map.Items.get(), TListedItem::TNoDefaults{});
@@ -476,7 +493,7 @@ void Plan(const TMapRegion &region, const TMap &map, int left, int top, TNameCla
       continue;
     }
     TArea area;
-    if (!place(t, params, area, report.MonstersOutside, report.MonstersCut) || !builder) continue;
+    if (!place(t, params, area, report.MonstersOutside, report.MonstersCut) || !room(monsterRoom) || !builder) continue;
     auto monster = std::make_unique<TMonster>("monster", map.Monsters.get(), TListedItem::TNoDefaults{});
     FillList(*monster->Params, params);
     FillList(*monster->Events, t.Events);
@@ -499,7 +516,7 @@ void Plan(const TMapRegion &region, const TMap &map, int left, int top, TNameCla
       ++report.NPCsOutside;
       continue;
     }
-    if (!place(t, params, area, report.NPCsOutside, report.NPCsCut)) continue;
+    if (!place(t, params, area, report.NPCsOutside, report.NPCsCut) || !room(npcRoom)) continue;
     SetPar(params, "map", map.Name);
     std::string name = t.Name;
     if (npcNames.count(UpperCaseAZ(name))) {

@@ -57,6 +57,8 @@ struct TPasteReport {
   int CellsOutside = 0;     // cells of the region beyond the map's edge
   int ItemsOutside = 0;     // items on those cells
   int ItemsOverLimit = 0;   // items a cell could not take (255 items per cell)
+  int ListsFull = 0;        // things a full list could not take (a map file counts
+                            // at most 65535 items and 65535 monsters, "defined.npcs" 65535 NPCs)
   int MonstersOutside = 0;  // monsters whose area misses the map entirely
   int MonstersCut = 0;      // monsters whose area was cut to the map
   int NPCsOutside = 0;

@@ -270,6 +270,19 @@ TEST_F(Region, ItemsBeyondACellsLimitAreLeftOutAndCounted) {
   EXPECT_EQ(r.Report.Messages(), std::vector<std::string>{"2 items left out: a cell holds at most 255 items."});
 }
 
+TEST_F(Region, AFullListTakesNoMore) {
+  // A map file counts its monsters in 16 bits: a paste never makes it unsaveable.
+  auto src = TMap::CreateNew("src", Maps.get(), 2, 2);
+  for (int i = 0; i < 3; ++i) src->AddMonster(MonsterDefs->Element(0), 1, 1);
+  auto dst = TMap::CreateNew("dst", Maps.get(), 2, 2);
+  for (int i = 0; i < 65534; ++i)
+    dst->Monsters->Add(std::make_unique<TMonster>("monster", dst->Monsters.get(), TListedItem::TNoDefaults{}));
+  const TPasteResult r = Paste(CopyRegion(*src, TCellRange::Whole(2, 2)), *dst, 0, 1);
+  EXPECT_EQ(r.Report.ListsFull, 2);
+  EXPECT_EQ(dst->Monsters->Count(), 65535);
+  EXPECT_NO_THROW(Save(*dst));
+}
+
 TEST_F(Region, EventNameClashesAreReplacedOrKeptWithANumber) {
   auto src = Room();
   const TMapRegion region = CopyRegion(*src, RoomRange());
