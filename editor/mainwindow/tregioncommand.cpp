@@ -22,24 +22,36 @@ void TRegionCommand::ItemDefRemoved(const TListedItem *def) {
   if (FChange) FChange->ItemDefRemoved(def);
 }
 
+void TRegionCommand::Run(TForm1 &form, TRegionChange &change, bool after) {
+  bool entries = false;
+  for (TListedItem *thing : change.Leaving(after, entries)) form.LetGoOf(thing);
+  // Rows being typed are posted first; the code editor stores the map's events
+  // it shows before they change.
+  form.LetGoOf(nullptr);
+  if (entries) form.ReleaseCodeEditor();
+  after ? change.Redo() : change.Undo();
+  TMap *map = change.Map();
+  if (form.FMap == map) {
+    const TCellRange r = change.Touched();
+    form.DrawMapRect(r.FirstX, r.FirstY, r.LastX, r.LastY);
+  }
+  form.RefreshElementList();
+}
+
+bool TRegionCommand::Make(TForm1 &form, std::unique_ptr<TRegionChange> change, const QString &text) {
+  if (!change || change->Empty()) return false;
+  if (!change->Applied()) Run(form, *change, true);
+  form.RecordEdit(new TRegionCommand(form, std::move(change), text));
+  return true;
+}
+
 void TRegionCommand::Apply(bool after) {
   if (!FChange) return;
-  bool entries = false;
-  for (TListedItem *thing : FChange->Leaving(after, entries)) F.LetGoOf(thing);
-  // The code editor stores the map's events it shows before they change.
-  F.LetGoOf(nullptr);
-  if (entries) F.ReleaseCodeEditor();
   try {
-    after ? FChange->Redo() : FChange->Undo();
+    Run(F, *FChange, after);
   } catch (const std::runtime_error &) {
     F.MarkOutsideEdit();
     Drop();
     throw;
   }
-  TMap *map = FChange->Map();
-  if (F.FMap == map) {
-    const TCellRange r = FChange->Touched();
-    F.DrawMapRect(r.FirstX, r.FirstY, r.LastX, r.LastY);
-  }
-  F.RefreshElementList();
 }

@@ -13,6 +13,11 @@ class TRegionCommand : public TEditCommand {
 public:
   // `change` is made already; `text` names the step ("paste region", "cut region").
   TRegionCommand(TForm1 &form, std::unique_ptr<TRegionChange> change, const QString &text);
+  // Makes a planned change (PlanPaste, PlanClear) after the window let go of
+  // what leaves, redraws it and records it as one step. False, and nothing
+  // recorded, when the change changes nothing. Errors are thrown, with the
+  // map as it was.
+  static bool Make(TForm1 &form, std::unique_ptr<TRegionChange> change, const QString &text);
   ~TRegionCommand() override;
 
   size_t Bytes() const override;
@@ -26,6 +31,8 @@ protected:
   void Release() override { FChange.reset(); }
 
 private:
+  // Lets go of what the change takes out next, makes it one way, redraws.
+  static void Run(TForm1 &form, TRegionChange &change, bool after);
   void Apply(bool after);
   std::unique_ptr<TRegionChange> FChange;
 };

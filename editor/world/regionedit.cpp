@@ -351,10 +351,7 @@ public:
     FChange->FSteps[which].Added.push_back(TRegionChange::TRecord{p, std::move(item), 0});
     return p;
   }
-  std::unique_ptr<TRegionChange> Done() {
-    FChange->Redo();
-    return std::move(FChange);
-  }
+  std::unique_ptr<TRegionChange> Done() { return std::move(FChange); }
 
 private:
   std::unique_ptr<TRegionChange> FChange;
@@ -592,6 +589,13 @@ TPasteReport CheckPaste(const TMapRegion &region, const TMap &map, int left, int
 
 TPasteResult PasteRegion(const TMapRegion &region, TMap &map, int left, int top, TNameClash clash,
                          const TMissingQuestion &missing) {
+  TPasteResult result = PlanPaste(region, map, left, top, clash, missing);
+  if (result.Change) result.Change->Redo();
+  return result;
+}
+
+TPasteResult PlanPaste(const TMapRegion &region, TMap &map, int left, int top, TNameClash clash,
+                       const TMissingQuestion &missing) {
   TPasteResult result;
   TAnswers answers;
   for (const TMissingElement &m : MissingNames(region)) {
@@ -611,6 +615,12 @@ TPasteResult PasteRegion(const TMapRegion &region, TMap &map, int left, int top,
 }
 
 std::unique_ptr<TRegionChange> ClearRegion(TMap &map, const TCellRange &range) {
+  std::unique_ptr<TRegionChange> change = PlanClear(map, range);
+  change->Redo();
+  return change;
+}
+
+std::unique_ptr<TRegionChange> PlanClear(TMap &map, const TCellRange &range) {
   TRegionChangeBuilder builder(map, range);
   const TCellRange r = builder.Range();
   for (int x = r.FirstX; x <= r.LastX; ++x)

@@ -17,10 +17,14 @@ class TMap;
 //
 // Typical use by the window:
 //   Copy:  TMapRegion r = CopyRegion(*map, selection);  -> RegionMimeData(r)
-//   Cut:   the same, then ClearRegion(*map, selection) -> a TRegionChange to record
+//   Cut:   the same, then PlanClear(*map, selection) -> a change to make and record
 //   Paste: RegionFromMimeData(...), optional transforms, CheckPaste() to warn
-//          before anything changes, then PasteRegion() -> a TRegionChange to
+//          before anything changes, then PlanPaste() -> a change to make and
 //          record, and its report for the message.
+// The Plan functions change nothing: the window first lets go of what the
+// change takes out of the lists (Leaving), then makes it (Redo). PasteRegion
+// and ClearRegion plan and make the change in one go, for callers with nothing
+// to let go of.
 
 // What happens to a pasted event (or map parameter) whose new name is taken on
 // the target map.
@@ -156,6 +160,10 @@ struct TPasteResult {
   TPasteReport Report;
   std::unique_ptr<TRegionChange> Change;  // none when cancelled
 };
+// The paste below, planned but not made: Change->Redo() makes it. Missing
+// names are asked here; a Cancel answer gives no change.
+TPasteResult PlanPaste(const TMapRegion &region, TMap &map, int left, int top, TNameClash clash,
+                       const TMissingQuestion &missing);
 // Pastes `region` onto `map` with its top-left cell at (left, top):
 // - a layer empty in the region leaves the target's as it was; an object
 //   brings its orientation;
@@ -175,3 +183,5 @@ TPasteResult PasteRegion(const TMapRegion &region, TMap &map, int left, int top,
 // items on those cells, the monsters and placed NPCs whose position is on them,
 // and the events and map parameters bound to them. The change is made already.
 std::unique_ptr<TRegionChange> ClearRegion(TMap &map, const TCellRange &range);
+// The same, planned but not made.
+std::unique_ptr<TRegionChange> PlanClear(TMap &map, const TCellRange &range);

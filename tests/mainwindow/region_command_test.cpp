@@ -31,7 +31,11 @@ public:
   void RoundTrip(const std::function<std::unique_ptr<TRegionChange>()> &edit, const QString &text) {
     const TFiles before = Saved();
     const int steps = Form1->FHistory->Stack()->index();
-    Form1->RecordEdit(new TRegionCommand(*Form1, edit(), text));
+    // Planned, then made by the step's own maker, as the Edit menu will.
+    std::unique_ptr<TRegionChange> change = edit();
+    ASSERT_FALSE(change->Applied());
+    ASSERT_TRUE(TRegionCommand::Make(*Form1, std::move(change), text));
+    EXPECT_EQ(Form1->Undo1->text(), "Undo " + text);
     EXPECT_EQ(Form1->FHistory->Stack()->index(), steps + 1);
     const TFiles after = Saved();
     EXPECT_FALSE(Changed(before, after).empty()) << "the edit changed no file";
@@ -48,11 +52,18 @@ TEST_F(RegionStep, PasteOfATurnedRegionIsOneStep) {
   std::unique_ptr<QMimeData> data(RegionMimeData(CopyRegion(*Map, TCellRange{0, Map->SizeX / 2, 0, Map->SizeY / 2})));
   TMapRegion region = RegionFromMimeData(data.get());
   region.RotateClockwise();
-  RoundTrip([&] { return PasteRegion(region, *Map, 2, Map->SizeY - 1, TNameClash::KeepBoth, nullptr).Change; },
+  RoundTrip([&] { return PlanPaste(region, *Map, 2, Map->SizeY - 1, TNameClash::KeepBoth, nullptr).Change; },
             "paste region");
 }
 
+TEST_F(RegionStep, AChangeOfNothingIsNoStep) {
+  auto empty = TMap::CreateNew("empty", Maps.get(), 4, 4);
+  const int steps = Form1->FHistory->Stack()->index();
+  EXPECT_FALSE(TRegionCommand::Make(*Form1, PlanClear(*empty, TCellRange{0, 3, 0, 3}), "cut region"));
+  EXPECT_EQ(Form1->FHistory->Stack()->index(), steps);
+}
+
 TEST_F(RegionStep, CutIsOneStep) {
-  RoundTrip([&] { return ClearRegion(*Map, TCellRange{0, Map->SizeX - 1, 0, Map->SizeY - 1}); }, "cut region");
+  RoundTrip([&] { return PlanClear(*Map, TCellRange{0, Map->SizeX - 1, 0, Map->SizeY - 1}); }, "cut region");
 }
 }  // namespace

@@ -406,7 +406,10 @@ TEST_F(Region, PasteUndoAndRedoAreByteForByte) {
   region.RotateClockwise();
   auto dst = Room("dst");  // pasted over a room: replaces clashing events
   const std::string before = Save(*dst), npcsBefore = SaveNPCs();
-  TPasteResult r = Paste(region, *dst, 3, 7, TNameClash::Replace);
+  TPasteResult r = PlanPaste(region, *dst, 3, 7, TNameClash::Replace, nullptr);
+  EXPECT_FALSE(r.Change->Applied());
+  EXPECT_EQ(Save(*dst), before);  // planned only
+  r.Change->Redo();
   const std::string after = Save(*dst), npcsAfter = SaveNPCs();
   EXPECT_NE(after, before);
   bool entries = false;
