@@ -21,7 +21,8 @@ class TMap;
 //   Paste: RegionFromMimeData(...), optional transforms, CheckPaste() to warn
 //          before anything changes, then PlanPaste() -> a change to make and
 //          record, and its report for the message.
-// The Plan functions change nothing: the window first lets go of what the
+// The Plan functions change nothing: the window posts the grid's pending rows
+// before planning (a change holds the records it found), lets go of what the
 // change takes out of the lists (Leaving), then makes it (Redo). PasteRegion
 // and ClearRegion plan and make the change in one go, for callers with nothing
 // to let go of.
@@ -44,8 +45,9 @@ struct TMissingElement {
 };
 
 // The answer for one missing name: an element of the kind's library (by
-// position), none (cells lose that layer, items, monsters and NPCs naming it
-// stay out of the paste), or cancel (the whole paste, with nothing changed).
+// position), none (cells paste nothing into that layer, so the target's stays;
+// items, monsters and NPCs naming it stay out of the paste), or cancel (the
+// whole paste, with nothing changed).
 struct TMissingAnswer {
   enum TAction { Use, None, Cancel } Action = None;
   int Position = -1;  // for Use: position in LibraryOfKind(Kind)
