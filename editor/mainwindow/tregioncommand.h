@@ -12,17 +12,16 @@
 class TRegionCommand : public TEditCommand {
 public:
   // `change` is made already; `text` names the step ("paste region", "cut region").
-  TRegionCommand(TForm1 &form, std::unique_ptr<TRegionChange> change, const QString &text);
+  TRegionCommand(TEditView &view, std::unique_ptr<TRegionChange> change, const QString &text);
   // Makes a planned change (PlanPaste, PlanClear) after the window let go of
-  // what leaves, redraws it and records it as one step. False, and nothing
-  // recorded, when the change changes nothing. Errors are thrown, with the
-  // map as it was.
-  static bool Make(TForm1 &form, std::unique_ptr<TRegionChange> change, const QString &text);
+  // what leaves and redraws it: the step to record. None when the change
+  // changes nothing. Errors are thrown, with the map as it was.
+  static TRegionCommand *Make(TEditView &view, std::unique_ptr<TRegionChange> change, const QString &text);
   ~TRegionCommand() override;
 
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
-  void LayerElementRemoved(int kind, int position) override;
+  void LayerElementRemoved(TCellLayer layer, int position) override;
   void ItemDefRemoved(const TListedItem *def) override;
 
 protected:
@@ -32,7 +31,7 @@ protected:
 
 private:
   // Lets go of what the change takes out next, makes it one way, redraws.
-  static void Run(TForm1 &form, TRegionChange &change, bool after);
+  static void Run(TEditView &view, TRegionChange &change, bool after);
   void Apply(bool after);
   std::unique_ptr<TRegionChange> FChange;
 };

@@ -167,10 +167,10 @@ TMapRegion CopyRegion(const TMap &map, const TCellRange &range) {
   r.Height = y2 - y1 + 1;
   r.SourceMap = map.Name;
   r.Cells.resize(size_t(r.Width) * size_t(r.Height));
-  std::array<TLayerNumbering, 4> numbering{TLayerNumbering(r.Names[0], LayerLibrary(0)),
-                                           TLayerNumbering(r.Names[1], LayerLibrary(1)),
-                                           TLayerNumbering(r.Names[2], LayerLibrary(2)),
-                                           TLayerNumbering(r.Names[3], LayerLibrary(3))};
+  std::array<TLayerNumbering, 4> numbering{TLayerNumbering(r.Names[0], LayerLibrary(clWalls)),
+                                           TLayerNumbering(r.Names[1], LayerLibrary(clFloors)),
+                                           TLayerNumbering(r.Names[2], LayerLibrary(clCeilings)),
+                                           TLayerNumbering(r.Names[3], LayerLibrary(clObjects))};
   for (int x = x1; x <= x2; ++x)
     for (int y = y1; y <= y2; ++y) {
       const TMapCell &c = map.Cell(x, y);

@@ -292,8 +292,8 @@ bool TRegionChange::RefersTo(const TListedItem *gone) const {
   return false;
 }
 
-void TRegionChange::LayerElementRemoved(int kind, int position) {
-  if (kind < 0 || kind > 3 || position < 0 || position >= 255) return;
+void TRegionChange::LayerElementRemoved(TCellLayer layer, int position) {
+  if (layer < clWalls || layer > clObjects || position < 0 || position >= 255) return;
   const uint8_t gone = uint8_t(position + 1);
   auto renumber = [gone](uint8_t &b) {
     if (b == gone) b = 0;
@@ -301,9 +301,9 @@ void TRegionChange::LayerElementRemoved(int kind, int position) {
   };
   for (auto *layers : {&FBefore, &FAfter})
     for (TLayers &l : *layers) {
-      if (kind == 0)
+      if (layer == clWalls)
         for (uint8_t &w : l.Wall) renumber(w);
-      else renumber(kind == 1 ? l.Floor : kind == 2 ? l.Ceiling : l.Object);
+      else renumber(layer == clFloors ? l.Floor : layer == clCeilings ? l.Ceiling : l.Object);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mapregion.h"
+#include "tmapcell.h"
 
 class TListedItem;
 class TLoadSaveItem;
@@ -118,7 +119,7 @@ public:
   bool RefersTo(const TListedItem *gone) const;
   // Library element `position` of a cell layer (0 walls .. 3 objects) left its
   // library: held bytes follow, as the maps' did.
-  void LayerElementRemoved(int kind, int position);
+  void LayerElementRemoved(TCellLayer layer, int position);
   // An item definition left its library: held items take the missing form.
   void ItemDefRemoved(const TListedItem *def);
 

@@ -34,7 +34,9 @@ public:
     // Planned, then made by the step's own maker, as the Edit menu will.
     std::unique_ptr<TRegionChange> change = edit();
     ASSERT_FALSE(change->Applied());
-    ASSERT_TRUE(TRegionCommand::Make(*Form1, std::move(change), text));
+    TRegionCommand *step = TRegionCommand::Make(*Form1, std::move(change), text);
+    ASSERT_TRUE(step);
+    Form1->RecordEdit(step);
     EXPECT_EQ(Form1->Undo1->text(), "Undo " + text);
     EXPECT_EQ(Form1->FHistory->Stack()->index(), steps + 1);
     const TFiles after = Saved();
@@ -59,7 +61,7 @@ TEST_F(RegionStep, PasteOfATurnedRegionIsOneStep) {
 TEST_F(RegionStep, AChangeOfNothingIsNoStep) {
   auto empty = TMap::CreateNew("empty", Maps.get(), 4, 4);
   const int steps = Form1->FHistory->Stack()->index();
-  EXPECT_FALSE(TRegionCommand::Make(*Form1, PlanClear(*empty, TCellRange{0, 3, 0, 3}), "cut region"));
+  EXPECT_EQ(TRegionCommand::Make(*Form1, PlanClear(*empty, TCellRange{0, 3, 0, 3}), "cut region"), nullptr);
   EXPECT_EQ(Form1->FHistory->Stack()->index(), steps);
 }
 
