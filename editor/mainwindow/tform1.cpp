@@ -631,7 +631,7 @@ void TForm1::SetToolVisible(QToolBar *bar, QWidget *button, bool visible) {
 void TForm1::ApplyPanelSizes() {
   // Splitters share out their own width; give each side panel its stored size
   // and the rest to the middle.
-  FApplyingSizes = true;
+  const TReentry::TScope applying(FApplyingSizes);
   auto place = [](QSplitter *s, int index, int size) {
     QList<int> sizes = s->sizes();
     if (sizes.size() != 2) return;
@@ -644,7 +644,6 @@ void TForm1::ApplyPanelSizes() {
   place(Splitter2, 0, FPaleteWidth);
   place(Splitter1, 1, FPropertiesWidth);
   place(Splitter3, 0, FPropertiesHeight);
-  FApplyingSizes = false;
   TabSet1Change(TabSet1->currentIndex());
 }
 

@@ -12,6 +12,7 @@
 
 #include "defs/propertiestable.h"
 #include "mainwindow/teditview.h"
+#include "mainwindow/treentry.h"
 #include "platform/textcodec.h"
 #include "world/viewlayers.h"
 
@@ -201,7 +202,9 @@ public:
   int FLastCellX = 0, FLastCellY = 0, FLastSide = 0;
   int FCanvasUpdateCount = 0;
   bool FRedrawPending = false;
-  bool FTreeUpdating = false;
+  // The browser is being filled or changed in code: its selection signals are
+  // not the user's and select nothing.
+  TReentry FTreeUpdating;
 
   // --- layout and view values kept in the registry ---
   int FPaleteWidth = 233;      // Panel5 width
@@ -393,7 +396,8 @@ public:
   bool FGridReadOnly = false;
   // The file last loaded into the picture preview.
   QString LastPreviewPath;
-  bool FGridSync = false;
+  // The grid's current cell follows the table: that move is not a row change.
+  TReentry FGridSync;
   // The name column's width set by the designer (kept in the registry); 0 fits the names.
   int FNameColumnWidth = 0;
   bool FSizingNameColumn = false;
@@ -635,8 +639,10 @@ private:
   void ShowGridRow(const TRowPlace &place, const std::string &row);
   bool FShowHandled = false;
   bool FFormShowRan = false;  // the show handler runs once per program run
-  bool FApplyingSizes = false;
-  bool FShowingParameters = false;
+  // The splitters are set from the stored sizes: their moves are not the user's.
+  TReentry FApplyingSizes;
+  // The grid is being filled: a hook that would fill it again does nothing.
+  TReentry FShowingParameters;
   int FWheelDelta = 0;
   bool FWheelScrollsMap = false;  // the configuration's choice of wheel behaviour
 };

@@ -221,7 +221,8 @@ void TForm1::RestoreBrowserPlace() {
 
 void TForm1::RebuildTree() {
   KeepBrowserPlace();
-  FTreeUpdating = true;
+  {
+  const TReentry::TScope updating(FTreeUpdating);
   TreeView1->setUpdatesEnabled(false);
   // Sorted once at the end: a sorted tree would sort again at every node added.
   TreeView1->setSortingEnabled(false);
@@ -244,7 +245,7 @@ void TForm1::RebuildTree() {
     TreeView1->scrollToItem(node);
   }
   TreeView1->setUpdatesEnabled(true);
-  FTreeUpdating = false;
+  }
   TreeView1Change();
 }
 

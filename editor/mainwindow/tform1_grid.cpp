@@ -265,14 +265,13 @@ void TForm1::ReopenCellEditor(const QString &typed) {
 
 void TForm1::SyncGridToTable() {
   const int row = tblMain.RecNo();
-  FGridSync = true;
+  const TReentry::TScope syncing(FGridSync);
   if (row >= 0 && row < GridModel->rowCount()) {
     const int column = XDBGrid1->currentIndex().isValid() ? XDBGrid1->currentIndex().column() : 1;
     XDBGrid1->setCurrentIndex(GridModel->index(row, column));
   } else {
     XDBGrid1->setCurrentIndex(QModelIndex());
   }
-  FGridSync = false;
 }
 
 // ---------------------------------------------------------------- lists shown
@@ -280,11 +279,7 @@ void TForm1::SyncGridToTable() {
 void TForm1::ShowParameters(TParList *params, TParList *events, const std::string &suffix) {
   // A nested call (a hook run while the table is refilled) does nothing.
   if (FShowingParameters) return;
-  FShowingParameters = true;
-  struct Reset {
-    bool &flag;
-    ~Reset() { flag = false; }
-  } reset{FShowingParameters};
+  const TReentry::TScope showing(FShowingParameters);
   // Stores the code being edited.
   if (frmCodeEdit) frmCodeEdit->SelectEvent();
   // A value still being typed belongs to the rows shown so far. A refused one
@@ -577,15 +572,12 @@ void TForm1::ReparentSelectedNode(const std::string &parentName) {
       target = nullptr;
       break;
     }
-  FTreeUpdating = true;
+  const TReentry::TScope updating(FTreeUpdating);
   TreeView1->setUpdatesEnabled(false);
   struct Restore {
-    TForm1 *f;
-    ~Restore() {
-      f->TreeView1->setUpdatesEnabled(true);
-      f->FTreeUpdating = false;
-    }
-  } restore{this};
+    QTreeWidget *tree;
+    ~Restore() { tree->setUpdatesEnabled(true); }
+  } restore{TreeView1};
   QTreeWidgetItem *moved = node->clone();  // children copied in order
   if (target) target->addChild(moved);
   else TreeView1->addTopLevelItem(moved);

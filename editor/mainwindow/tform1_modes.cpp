@@ -86,9 +86,8 @@ void TForm1::ComboBox1Change() {
     const QList<int> sizes = Splitter3->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total > 0) {
-      FApplyingSizes = true;
+      const TReentry::TScope applying(FApplyingSizes);
       Splitter3->setSizes({std::min(FPropertiesHeight, total), std::max(0, total - FPropertiesHeight)});
-      FApplyingSizes = false;
     }
   }
   // 6.
@@ -221,9 +220,8 @@ void TForm1::TabSet1Change(int newTab) {
         // (a remembered height of 0 would leave the map 30 pixels).
         const int remembered = FCodeEditHeight > 0 ? FCodeEditHeight : total / 2;
         const int h = std::min(std::max(30, remembered), total);
-        FApplyingSizes = true;
+        const TReentry::TScope applying(FApplyingSizes);
         Splitter4->setSizes({h, total - h});
-        FApplyingSizes = false;
       }
       break;
     }

@@ -488,9 +488,10 @@ TEST_P(GridParent, ReparentingKeepsEveryNodeAndNeverNestsANodeInItself) {
   new QTreeWidgetItem(b, QStringList("Pale ghost"));
   new QTreeWidgetItem(a, QStringList("Tarn wraith"));
   (void)other;
-  Form1->FTreeUpdating = true;
-  tree->setCurrentItem(a);
-  Form1->FTreeUpdating = false;
+  {
+    const TReentry::TScope updating(Form1->FTreeUpdating);
+    tree->setCurrentItem(a);
+  }
   Form1->ReparentSelectedNode(GetParam().newParent);
   QTreeWidgetItem *moved = tree->currentItem();
   ASSERT_NE(moved, nullptr);
@@ -503,7 +504,7 @@ TEST_P(GridParent, ReparentingKeepsEveryNodeAndNeverNestsANodeInItself) {
   int nodes = 0;
   for (QTreeWidgetItemIterator it(tree); *it; ++it) ++nodes;
   EXPECT_EQ(nodes, 5);
-  EXPECT_FALSE(Form1->FTreeUpdating);
+  EXPECT_FALSE(Form1->FTreeUpdating.Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Parents, GridParent,
