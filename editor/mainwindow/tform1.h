@@ -200,23 +200,29 @@ public:
   int FOpenGroup = 0;
   bool FModified = false;
   int FLastCellX = 0, FLastCellY = 0, FLastSide = 0;
-  int FCanvasUpdateCount = 0;
-  bool FRedrawPending = false;
   // The browser is being filled or changed in code: its selection signals are
   // not the user's and select nothing.
   TReentry FTreeUpdating;
 
+private:
+  int FCanvasUpdateCount = 0;
+  bool FRedrawPending = false;
+
+public:
   // --- layout and view values kept in the registry ---
   int FPaleteWidth = 233;      // Panel5 width
   int FPropertiesWidth = 186;  // Panel1 width
   int FPropertiesHeight = 149; // Panel2 height
   int FCodeEditHeight = 0;     // Panel10's Tag: remembered visual height for the "Both" view
   int FViewMode = 0;           // view page read at creation, selected at start-up
+  bool NoFloors = false;       // "Paint floors" not ticked
+
+private:
   // The stored view page is on screen; until then FViewMode is what gets written
   // back, so a start ended in the project dialog keeps the user's page.
   bool FViewModeApplied = false;
-  bool NoFloors = false;       // "Paint floors" not ticked
 
+public:
   // --- start-up (startup/tform1startup.cpp) ---
   // Arguments examined by the show handler; main() passes the program's own.
   QStringList FArguments;
@@ -233,18 +239,24 @@ public:
   bool FReady = false;
   // The show handler's first part: command line, project, splash.
   void FormShow();
+  void ShowStatus(const QString &text);
+
+private:
   void ApplyCommandLine(const TCommandLine &cl);
   // The load driver: data set, window and code editor set-up.
   void ContinueLoading();
-  void ShowStatus(const QString &text);
 
+public:
   // --- layout (startup/tform1layout.cpp) ---
-  void ReadLayout();
   // The window's place on a first start: about 80% of the available screen,
   // centred, or the designed place where that would be no larger both ways.
   static QRect FirstStartGeometry(const QRect &available, const QRect &designed);
   void WriteLayout();
 
+private:
+  void ReadLayout();
+
+public:
   // --- kind, mode, views, zoom, commands (tform1_modes.cpp) ---
   void ComboBox1Change();
   // What the browser's commands act on in this kind and mode: "map", "wall",
@@ -255,12 +267,21 @@ public:
   // A kind button or kind menu entry: store the code, then the kind change.
   void SelectKind(int kind);
   void ToolButton16Click();
-  void ApplyEditMode();
   void ApplyZoomToLibraries();
+  void Bothmode1Click();
+  void Editorconfig1Click();
+  void ApplyConfiguration();
+  void FormKeyPress(QChar key);
+  // Wheel deltas in 1/8 degree; one step per 120 added up.
+  void FormMouseWheel(int delta);
+  void BuildPaletteImages();
+  void UpdateStatusFields();
+
+private:
+  void ApplyEditMode();
   void TabSet1Change(int newTab);
   void Splitter4Moved();
   void Codemap1Click();
-  void Bothmode1Click();
   void SpinEdit1Change(int value);
   void StepZoom(int delta);
   // Ctrl+wheel over the map when the wheel scrolls the map: a zoom step per notch.
@@ -274,23 +295,15 @@ public:
   void Namesedit1Click();     // "Game params", the "Names" button
   void Gamenames1Click();
   void Alllevelvariables1Click();
-  void Editorconfig1Click();
   void About1Click();
-  void ApplyConfiguration();
-  void FormKeyPress(QChar key);
-  // Wheel deltas in 1/8 degree; one step per 120 added up.
-  void FormMouseWheel(int delta);
-  void BuildPaletteImages();
-  void UpdateStatusFields();
   // The focus marks of the caption bars.
   void SetCaptionActive(QLabel *bar, bool active);
 
+public:
   // --- element browser (tform1_browser.cpp) ---
   void RefreshMapList();
   void ComboBox2Change();
   void RebuildTree();
-  void ListBox1Click();
-  void TreeView1Change();
   void SelectElement(TListedItem *element);
   std::string CursorSuffix() const;
   void RefreshElementList();
@@ -304,83 +317,54 @@ public:
   // Any button selects the node under the mouse; the right one places an item
   // or monster of that definition at the map cursor.
   void TreeView1MouseDown(Qt::MouseButton button, const QPoint &pos);
-  void TreeView1Enter();
   void ListBox2KeyDown(int key);
-  // Hides element nodes whose names do not hold the filter text.
-  void ApplyTreeFilter();
   // The browser's place in each kind (unfolded nodes, filter text) outlives
   // its rebuilds: kind changes, the mode toggle, renames, the configuration.
   struct TBrowserPlace {
     QSet<QString> Unfolded;
     QString Filter;
   };
+
+private:
+  void ListBox1Click();
+  void TreeView1Change();
+  void TreeView1Enter();
+  // Hides element nodes whose names do not hold the filter text.
+  void ApplyTreeFilter();
   std::array<TBrowserPlace, 11> FBrowserPlaces;
   int FTreeKind = -1;  // the kind the tree shows now
   void KeepBrowserPlace();
   void RestoreBrowserPlace();
 
+public:
   // --- properties grid (tform1_grid.cpp) ---
   void ShowParameters(TParList *params, TParList *events, const std::string &suffix);
   void UpdateGridState();
   void TabControl1Change(int page);
-  // Writes the grid's table back into the list of the active page.
-  void StoreTable();
-  // Writes the table back into `list` at PositionSuffix when a row was stored
-  // since the table was filled: an untouched table would only reorder the
-  // list and add the definitions' defaults, changing files nobody edited.
-  void StoreTableInto(TParList *list);
   // A row was stored by an edit (not by a fill) since the last fill.
   bool FTableEdited = false;
   bool EventsPage() const;
-  // How the list the grid shows stores its texts.
-  TextForm RowsForm() const;
-  // The table's hooks (filter, checks, after-post work, row set-up).
-  void SetupGridTable();
-  void DataSource1DataChange();
-  void tblMainBeforeEdit();
-  bool tblMainBeforePost();
-  void tblMainAfterPost();
-  // What a posted parameter changes beside its list: the map's size, the
-  // owner's own state (ParamChanged), previews and the browser.
-  void PostEffects(const std::string &name, const std::string &value);
-  // The code editor stores the event it shows when the grid shows its list.
-  void StoreShownCode();
   void XDBGrid1CellClick(int row);
   // The "..." of a row: event code, picture chooser or the expanded edit window.
   void XDBGrid1EditButtonClick(int row);
   void XDBGrid1DblClick(int row);
   // Enter: posts an edited row, or folds/unfolds a header row.
   void XDBGrid1KeyPress();
-  void ToolButton1Click();   // Add
   void ToolButton4Click();   // Rename
-  void ToolButton2Click();   // Remove
   void BitBtn1Click();       // "Key Words"
   // The field definition of a row of the shown page at PositionSuffix (events
   // on the "Events" page), or none.
   TField *RowField(const std::string &name) const;
-  // Why the current row cannot be stored; empty when it can.
-  QString RowRefusal() const;
   // Why a name cannot be added or given to a row; empty when it can.
   QString NameRefusal(const std::string &name) const;
   TValueEditor ValueEditorFor(int row) const;
-  // The element or map whose event list the grid shows (or whose parameters).
-  TListedItem *EventsOwner() const;
-  TListedItem *ParamsOwner() const;
   void ReparentSelectedNode(const std::string &parentName);
-  void ShowPicturePreview(TField *field);
-  void ClearPicturePreview();
-  void PlacePictureFrame(TField *field, const std::string &frameText);
-  void SyncGridToTable();
   // Posts the row being edited, or drops it when its check refuses it.
   void PostOrDropRow();
   // A value still being typed in the grid's cell editor goes in through the
   // check Enter runs, before a command reads or replaces the table. False when
   // it was refused: the message was shown and the editor stays on the text.
   bool CommitGridEdit();
-  // After a refusal the cell editor opens again on the refused text (or on
-  // `typed`, a text that never reached the row), selected.
-  void ReopenCellEditor(const QString &typed = QString());
-  bool FCellRefused = false;
   // Each edit made through the grid is one undoable step: it is opened on
   // the list as it is before the edit and recorded once the table is written
   // back. A handler making several posts holds it for them all.
@@ -396,32 +380,64 @@ public:
   bool FGridReadOnly = false;
   // The file last loaded into the picture preview.
   QString LastPreviewPath;
+  // The properties panel's width on a first start.
+  int StartPropertiesWidth() const;
+
+private:
+  // Writes the grid's table back into the list of the active page.
+  void StoreTable();
+  // Writes the table back into `list` at PositionSuffix when a row was stored
+  // since the table was filled: an untouched table would only reorder the
+  // list and add the definitions' defaults, changing files nobody edited.
+  void StoreTableInto(TParList *list);
+  // How the list the grid shows stores its texts.
+  TextForm RowsForm() const;
+  // The table's hooks (filter, checks, after-post work, row set-up).
+  void SetupGridTable();
+  void DataSource1DataChange();
+  void tblMainBeforeEdit();
+  bool tblMainBeforePost();
+  void tblMainAfterPost();
+  // What a posted parameter changes beside its list: the map's size, the
+  // owner's own state (ParamChanged), previews and the browser.
+  void PostEffects(const std::string &name, const std::string &value);
+  // The code editor stores the event it shows when the grid shows its list.
+  void StoreShownCode();
+  void ToolButton1Click();   // Add
+  void ToolButton2Click();   // Remove
+  // Why the current row cannot be stored; empty when it can.
+  QString RowRefusal() const;
+  // The element or map whose event list the grid shows (or whose parameters).
+  TListedItem *EventsOwner() const;
+  TListedItem *ParamsOwner() const;
+  void ShowPicturePreview(TField *field);
+  void ClearPicturePreview();
+  void PlacePictureFrame(TField *field, const std::string &frameText);
+  void SyncGridToTable();
+  // After a refusal the cell editor opens again on the refused text (or on
+  // `typed`, a text that never reached the row), selected.
+  void ReopenCellEditor(const QString &typed = QString());
+  bool FCellRefused = false;
   // The grid's current cell follows the table: that move is not a row change.
   TReentry FGridSync;
   // The name column's width set by the designer (kept in the registry); 0 fits the names.
   int FNameColumnWidth = 0;
   bool FSizingNameColumn = false;
   void FitNameColumn();
-  // The properties panel's width on a first start.
-  int StartPropertiesWidth() const;
   // Tells assistive technology that the grid's rows were replaced.
   void AnnounceGridRows();
   int FTablePage = 0;  // 0 "Properties", 1 "Events"
 
+public:
   // --- map canvas (tform1_canvas.cpp) ---
   void ShowMap(TMap *map);
-  // The empty view of a project without maps says how to start.
-  static QString NoMapText() { return QStringLiteral("No map: press New to create one"); }
   QLabel *NoMapLabel = nullptr;
-  void UpdateNoMapNotice();
   void ResizeMap(int width, int height);
   void ResizeMap(TMap *map, int width, int height) override;
-  void ScrollBox1Resize();
   void RedrawCanvas();
   void DrawMapRect(int x1, int y1, int x2, int y2);
   void RedrawCell(int x, int y);
   void RedrawCursorCell();
-  void BeginCanvasUpdate();
   void EndCanvasUpdate();
   void JumpToEventCell();
   void ExportMapPng();
@@ -433,9 +449,6 @@ public:
     QPointF MapPoint;
     QPointF ViewPoint;
   };
-  TZoomAnchor ZoomAnchorNow(bool cursor, int zoom) const;
-  // Scrolls so that the anchor's map point is at its view point again.
-  void KeepZoomAnchor(const TZoomAnchor &anchor);
   // The canvas's paint handler: the cells (or pattern cells) behind `rect`.
   void Image1Paint(QPainter &canvas, const QRect &rect);
   // The canvas's size for the shown map or, in Lib mode, the current pattern.
@@ -453,21 +466,32 @@ public:
   bool ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // side -1: the cursor keeps its side. `place`: Shift was held.
   void MoveCursor(int dx, int dy, int side, bool place);
-  void SetMonsterRect(TMonster *monster, const TArea &area);
   // `target` is Image1 or ListBox2; `point` is on the canvas.
   bool ListBox2DragOver(const QObject *source, const QObject *target) const;
   void ListBox2DragDrop(const QObject *source, const QObject *target, QPoint point);
-  void ToolButton19Click(int index);
   // A right click (or the menu key) on a palette button of the second row.
   void ToolButton41MouseUp(int index);
+  QPoint FLastPoint;                   // the last mouse sample of a drag
+  TListedItem *FDragPlaced = nullptr;  // the placed thing under the press: a left drag moves it
+
+private:
+  // The empty view of a project without maps says how to start.
+  static QString NoMapText() { return QStringLiteral("No map: press New to create one"); }
+  void UpdateNoMapNotice();
+  void ScrollBox1Resize();
+  void BeginCanvasUpdate();
+  TZoomAnchor ZoomAnchorNow(bool cursor, int zoom) const;
+  // Scrolls so that the anchor's map point is at its view point again.
+  void KeepZoomAnchor(const TZoomAnchor &anchor);
+  void SetMonsterRect(TMonster *monster, const TArea &area);
+  void ToolButton19Click(int index);
   // Forwards the browser's and the element list's keys, drops onto the
   // element list and presses beside the canvas to the handlers above.
   void InstallCanvasHandlers();
   QPoint FScrollAnchor;
-  QPoint FLastPoint;                   // the last mouse sample of a drag
-  TListedItem *FDragPlaced = nullptr;  // the placed thing under the press: a left drag moves it
   TMonster *FSizedMonster = nullptr;  // the monster under a right press: a right drag sizes it
 
+public:
   // --- the "View" menu: overview, layers shown, go to cell (tform1_view.cpp) ---
   QMenu *View1 = nullptr;
   QAction *Overview1 = nullptr;  // "Overview": shows or hides the overview dock
@@ -477,37 +501,32 @@ public:
   TMinimapDock *FOverview = nullptr;
   // Left out of the map view, the overview and the exported picture; kept per project.
   TLayerSet FHiddenLayers = 0;
-  void BuildViewMenu();
-  void SetLayersHidden(TLayerSet hidden);
-  // Choosing a kind shows its layer again: nobody edits what they cannot see.
-  void ShowLayerOfKind(int kind);
-  void Gotocell1Click();
   // Moves the cursor and the view to the cell `text` names ("x, y" or a map
   // name and "x, y"); false, having said why, when it names none.
   bool GotoCell(const QString &text);
   // The canvas pixels the map view shows, and scrolling it to centre a point.
   QRect VisibleCanvasRect() const;
   void CentreViewOn(QPoint canvasPoint);
+  int FOverviewChoice = -1;  // -1: shown exactly on maps larger than the view; else the user's 0 or 1
+
+private:
+  void BuildViewMenu();
+  void SetLayersHidden(TLayerSet hidden);
+  // Choosing a kind shows its layer again: nobody edits what they cannot see.
+  void ShowLayerOfKind(int kind);
+  void Gotocell1Click();
   // The overview follows the map shown, scrolled and edited.
   void OverviewMapShown();
   // The project's view settings are read when its first map is shown.
   void ReadProjectView();
   void WriteProjectView() const;
   QString FViewProject;
-  int FOverviewChoice = -1;  // -1: shown exactly on maps larger than the view; else the user's 0 or 1
 
+public:
   // --- management, save and close (tform1_manage.cpp) ---
   void ToolButton13Click();   // new
-  void ToolButton14Click();   // remove
-  void ToolButton15Click();   // rename
   // The element the browser has selected, when it belongs to the kind's list.
   TListedItem *SelectedElement() const;
-  // What rename or remove (`verb`) acts on: the shown map for maps in Edit
-  // mode, else the browser's element. None, and the status bar says why, when
-  // the command cannot act.
-  TListedItem *ManagedElement(const QString &verb);
-  // After a rename the browser's selected node carries the new name.
-  void KeepRenamedNode(const std::string &name);
   // The code editor stores its code and lets go of what it shows, before
   // anything it shows is removed.
   void ReleaseCodeEditor() override;
@@ -521,6 +540,17 @@ public:
   // for commands that would write into the project.
   bool RefuseReadOnly();
 
+private:
+  void ToolButton14Click();   // remove
+  void ToolButton15Click();   // rename
+  // What rename or remove (`verb`) acts on: the shown map for maps in Edit
+  // mode, else the browser's element. None, and the status bar says why, when
+  // the command cannot act.
+  TListedItem *ManagedElement(const QString &verb);
+  // After a rename the browser's selected node carries the new name.
+  void KeepRenamedNode(const std::string &name);
+
+public:
   // --- undo and redo (tform1_undo.cpp) ---
   // The project's edits; a step is recorded once its edit is made.
   TEditHistory *FHistory = nullptr;
@@ -529,10 +559,8 @@ public:
   bool FOutsideEdits = false;
   // Each mouse press and keyboard step starts a stroke; a drag's cells join it.
   int FStroke = 0;
-  void BuildHistory();
   void UndoClick();
   void RedoClick();
-  void UpdateUndoActions();
   // Takes a step made by an edit (nothing while a step is being replayed).
   void RecordEdit(TEditCommand *command);
   // Marks a change the history cannot undo.
@@ -549,12 +577,16 @@ public:
   // element selected where the grid shows its rows.
   void RevealElement(TListedItem *element) override;
 
+private:
+  void BuildHistory();
+  void UpdateUndoActions();
+
+public:
   // --- what the undo steps see of the window (tform1_editview.cpp) ---
   TMap *ShownMap() const override;
   void RevealList(TListedList *list, TListedItem *element) override;
   void RevealLibraryPosition(int position) override;
   void RevealRow(const TRowPlace &place, const std::string &row, bool parentChanged) override;
-  void LeaveLibMode() override;
   void RedrawCells(const TMap *map, int x1, int y1, int x2, int y2) override;
   void RedrawMap(const TMap *map) override;
   void PicturesChanged(bool palette) override;
@@ -562,11 +594,15 @@ public:
   void RefreshPlacedList() override;
   void AboutToRemove(TListedItem *element) override;
   void ReleaseList(TParList *list) override;
+
+private:
+  void LeaveLibMode() override;
   bool CodeEditorHasFocus() const;
   // The code editor keeps its undo keys while focused, and its edits count
   // as changes the history does not hold.
   void WatchCodeEditor();
 
+public:
   // --- project check, usages, search, replace in all maps (tform1_problems.cpp) ---
   TProblemsDock *FProblemsDock = nullptr;
   QToolButton *FProblemCounter = nullptr;  // status bar: errors and warnings; opens the dock
@@ -574,21 +610,11 @@ public:
   QAction *Findinproject1 = nullptr;       // "Find in project", Ctrl+F
   QAction *Findusages1 = nullptr;          // "Find usages", Shift+F12
   QAction *Replaceinallmaps1 = nullptr;    // "Replace in all maps..."
-  void BuildProblems();
   // The whole project; `show` brings the problems list up.
   void CheckProject(bool show);
   // The units an edit may have changed (the shown map, the selected element,
   // the code editor's element), each checked again on its own.
   void RecheckEdited();
-  // After a removal or a rename, whose references anywhere may have changed:
-  // the whole project again, quietly, once the list was filled.
-  void RecheckAfterRemoval();
-  // A change made outside the history (a dialog): checked a moment later.
-  void ScheduleRecheck();
-  void JumpToPlace(const TProblemPlace &place);
-  void FindUsagesClick();
-  void FindInProjectClick();
-  void ReplaceInAllMapsClick();
   // Chooses the element that replaces library position `from` of `kind` in all
   // maps: its position, or -1. Tests replace it.
   std::function<int(int kind, int from)> FAskReplacement;
@@ -611,6 +637,19 @@ public:
     return false;
   }
 
+private:
+  void BuildProblems();
+  // After a removal or a rename, whose references anywhere may have changed:
+  // the whole project again, quietly, once the list was filled.
+  void RecheckAfterRemoval();
+  // A change made outside the history (a dialog): checked a moment later.
+  void ScheduleRecheck();
+  void JumpToPlace(const TProblemPlace &place);
+  void FindUsagesClick();
+  void FindInProjectClick();
+  void ReplaceInAllMapsClick();
+
+public:
 signals:
   // The window closed for good: the program ends.
   void Closed();
