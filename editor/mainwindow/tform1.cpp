@@ -314,6 +314,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   BuildHistory();
   ConnectHandlers();
   BuildProblems();
+  BuildDrawTools();
 
   // The grid's table: filter, checks and after-post work.
   SetupGridTable();
