@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
@@ -232,21 +234,24 @@ void TForm1::DrawCells(TMap *map, const QString &text, const std::function<void(
   if (!map) return;
   TCellChanges changes(*map);
   write(changes);
-  const std::vector<TCellChanges::TChange> changed = changes.Changed();
-  if (changed.empty()) return;
+  size_t count = 0;
+  changes.EachChanged([&](int, int, const TMapCell &, const TMapCell &) { ++count; });
+  if (count == 0) return;
   map->Modified = true;
   // A shape is a step of its own, never merged into a stroke.
   ++FStroke;
-  auto *step = new TCellsCommand(*this, map, EditKind, FStroke, false);
+  auto step = std::make_unique<TCellsCommand>(*this, map, EditKind, FStroke, false);
   step->setText(text);
-  for (const TCellChanges::TChange &c : changed) step->Add(c.X, c.Y, c.Before, c.After);
-  step->Compact();
-  RecordEdit(step);
+  step->Reserve(count);
+  int x1 = MaxMapSize, y1 = MaxMapSize, x2 = -1, y2 = -1;
+  changes.EachChanged([&](int x, int y, const TMapCell &before, const TMapCell &after) {
+    step->Add(x, y, before, after);
+    x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+  });
+  RecordEdit(step.release());
   if (map != FMap) return;
-  QRect r;
-  for (const TCellChanges::TChange &c : changed) r |= QRect(c.X, c.Y, 1, 1);
   BeginCanvasUpdate();
-  DrawMapRect(r.left(), r.top(), r.right(), r.bottom());
+  DrawMapRect(x1, y1, x2, y2);
   EndCanvasUpdate();
   // The grid follows the cursor, as after a press.
   TParList *events = FEdited == map || !FEvents ? map->Events.get() : FEvents;

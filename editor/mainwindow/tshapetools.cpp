@@ -138,6 +138,8 @@ void TShapeTool::finish() {
 
 void TShapeTool::write(const TShapePlan &p, TCellChanges &changes) const {
   const int layer = FKind;  // the kinds 1..4 address the layers 1..4
+  changes.Reserve(size_t(p.Area.width()) * size_t(p.Area.height()) + p.Cells.size() +
+                  2 * size_t(p.Outline.width() + p.Outline.height()));
   if (!p.Area.isEmpty())
     for (int x = p.Area.left(); x <= p.Area.right(); ++x)
       for (int y = p.Area.top(); y <= p.Area.bottom(); ++y) changes.Put(x, y, layer, FValue, FOrientation);
@@ -323,6 +325,7 @@ TShapePlan TRoomTool::plan() const {
 }
 
 void TRoomTool::write(const TShapePlan &p, TCellChanges &changes) const {
+  changes.Reserve(size_t(p.Area.width()) * size_t(p.Area.height()));
   if (FChoice.Floor >= 0 || FChoice.Ceiling >= 0)
     for (int x = p.Area.left(); x <= p.Area.right(); ++x)
       for (int y = p.Area.top(); y <= p.Area.bottom(); ++y) {
@@ -344,7 +347,9 @@ void TFillTool::fill(QPoint cell, int orientation) {
   const uint8_t value = CellByteOf(F.SelectedIndex());
   F.PlaceCursor(cell.x(), cell.y(), -1);
   F.DrawCells(map, QStringLiteral("fill ") + F.KindWord() + "s", [&](TCellChanges &changes) {
-    for (const QPoint &c : FloodRegion(*map, layer, cell)) changes.Put(c.x(), c.y(), layer, value, orientation);
+    const std::vector<QPoint> region = FloodRegion(*map, layer, cell);
+    changes.Reserve(region.size());
+    for (const QPoint &c : region) changes.Put(c.x(), c.y(), layer, value, orientation);
   });
 }
 

@@ -98,19 +98,43 @@ std::vector<QPoint> FloodRegion(const TMap &map, int layer, QPoint start) {
   return out;
 }
 
-bool SameCellBytes(const TMapCell &a, const TMapCell &b) {
-  return std::equal(std::begin(a.Wall), std::end(a.Wall), std::begin(b.Wall)) && a.Floor == b.Floor &&
-         a.Ceiling == b.Ceiling && a.Object == b.Object && a.Orientation == b.Orientation;
+namespace {
+// The shared table of TCellChanges (the editor's one thread draws one shape at a time).
+struct TMarks {
+  std::vector<uint32_t> Mark = std::vector<uint32_t>(size_t(MaxMapSize) * MaxMapSize, 0);
+  uint32_t Last = 0;
+  bool InUse = false;
+};
+thread_local TMarks Marks;
+}  // namespace
+
+TCellChanges::TCellChanges(TMap &map) : FMap(map) {
+  if (Marks.InUse) {
+    // A second set of changes at the same time keeps a table of its own.
+    FOwn.assign(size_t(MaxMapSize) * MaxMapSize, 0);
+    FTable = FOwn.data();
+    FMark = 1;
+    return;
+  }
+  if (++Marks.Last == 0) {
+    std::fill(Marks.Mark.begin(), Marks.Mark.end(), 0);
+    Marks.Last = 1;
+  }
+  Marks.InUse = true;
+  FTable = Marks.Mark.data();
+  FMark = Marks.Last;
 }
 
-TCellChanges::TCellChanges(TMap &map) : FMap(map), FIndex(size_t(MaxMapSize) * MaxMapSize, -1) {}
+TCellChanges::~TCellChanges() {
+  if (FOwn.empty()) Marks.InUse = false;
+}
 
 TMapCell &TCellChanges::Touch(int x, int y) {
-  int32_t &at = FIndex[size_t(x) * MaxMapSize + size_t(y)];
+  uint32_t &mark = FTable[size_t(x) * MaxMapSize + size_t(y)];
   TMapCell &cell = FMap.CellRef(x, y);
-  if (at < 0) {
-    at = int32_t(FTouched.size());
-    FTouched.push_back(TChange{x, y, cell, cell});
+  if (mark != FMark) {
+    mark = FMark;
+    FTouched.push_back(TTouched{uint8_t(x), uint8_t(y), cell});
   }
   return cell;
 }
@@ -134,12 +158,10 @@ void TCellChanges::PutWall(int x, int y, int side, uint8_t value) {
   Touch(x, y).Wall[side & 3] = value;
 }
 
+const TMapCell &TCellChanges::Now(int x, int y) const { return FMap.Cell(x, y); }
+
 std::vector<TCellChanges::TChange> TCellChanges::Changed() const {
   std::vector<TChange> out;
-  out.reserve(FTouched.size());
-  for (TChange c : FTouched) {
-    c.After = FMap.Cell(c.X, c.Y);
-    if (!SameCellBytes(c.Before, c.After)) out.push_back(c);
-  }
+  EachChanged([&](int x, int y, const TMapCell &before, const TMapCell &after) { out.push_back({x, y, before, after}); });
   return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QPoint>
 #include <QRect>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "tmapcell.h"
@@ -47,31 +49,54 @@ bool WallBetween(const TMap &map, int x, int y, int side);
 // with no wall between. `start` first; empty when it is not on the map.
 std::vector<QPoint> FloodRegion(const TMap &map, int layer, QPoint start);
 
+// The cells are equal in every stored byte (the item count is derived).
+inline bool SameCellBytes(const TMapCell &a, const TMapCell &b) {
+  static_assert(offsetof(TMapCell, Orientation) == 7, "the stored bytes lead the cell");
+  return std::memcmp(&a, &b, 8) == 0;
+}
+
 // The cells of one drawn shape as they were before it: each cell is noted
 // before its first change, so that the step undoes byte for byte.
 class TCellChanges {
 public:
   explicit TCellChanges(TMap &map);
+  ~TCellChanges();
+  TCellChanges(const TCellChanges &) = delete;
+  TCellChanges &operator=(const TCellChanges &) = delete;
 
   struct TChange {
     int X, Y;
     TMapCell Before, After;
   };
+  // Room for `cells` touched cells (a hint).
+  void Reserve(size_t cells) { FTouched.reserve(cells); }
 
   // Puts `value` into `layer` (mlFloor, mlCeiling or mlObject) of (x, y); an
   // object other than none also takes `orientation` (0..3; -1 keeps it).
   void Put(int x, int y, int layer, uint8_t value, int orientation = -1);
   void PutWall(int x, int y, int side, uint8_t value);
   // The cells whose bytes differ from before (walls, floor, ceiling, object,
-  // orientation), in the order they were first touched.
+  // orientation), in the order they were first touched; `visit` sees each.
+  template <class F>
+  void EachChanged(F &&visit) const {
+    for (const TTouched &t : FTouched)
+      if (const TMapCell &now = Now(t.X, t.Y); !SameCellBytes(t.Before, now)) visit(int(t.X), int(t.Y), t.Before, now);
+  }
   std::vector<TChange> Changed() const;
 
 private:
+  struct TTouched {
+    uint8_t X, Y;  // maps are at most 256 cells each way
+    TMapCell Before;
+  };
   TMapCell &Touch(int x, int y);
+  const TMapCell &Now(int x, int y) const;
   TMap &FMap;
-  std::vector<int32_t> FIndex;  // by x * 256 + y: position in FTouched, -1 untouched
-  std::vector<TChange> FTouched;
+  // Per cell (x * 256 + y) the mark of the changes that touched it last: a
+  // table shared by all, so that a shape allocates no table of its own.
+  uint32_t FMark;
+  uint32_t *FTable;
+  std::vector<uint32_t> FOwn;
+  std::vector<TTouched> FTouched;
 };
 
-// The cells are equal in every stored byte (the item count is derived).
-bool SameCellBytes(const TMapCell &a, const TMapCell &b);
