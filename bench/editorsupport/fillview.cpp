@@ -9,7 +9,13 @@
 #include "startup/editorwindows.h"
 
 namespace {
+// Opaque, like the map canvas: otherwise each fill would first repaint
+// whatever lies below it (the canvas and its host), and the baseline would be
+// the map drawing plus a fill.
 class TFillView : public QWidget {
+public:
+  TFillView() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
 protected:
   void paintEvent(QPaintEvent *e) override {
     QPainter p(this);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -236,6 +237,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   NoMapLabel->hide();
   ScrollBox2->setWidget(host);
   ScrollBox2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Every scroll repaints a scroll bar. The Fusion style fills all of it, so
+  // the widgets behind it (the window's frames and splitters) need not be
+  // painted first; other styles may leave parts to their background.
+  if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0)
+    for (QScrollBar *bar : {ScrollBox2->horizontalScrollBar(), ScrollBox2->verticalScrollBar()})
+      bar->setAttribute(Qt::WA_OpaquePaintEvent);
   sb1->addWidget(ScrollBox2, 1);
   auto *previews = new QHBoxLayout;
   Image3 = new QLabel(ScrollBox1);

@@ -12,7 +12,8 @@ size_t TMapBlockCache::TKeyHash::operator()(const TKey &k) const {
 size_t TMapBlockCache::BlockBytes(const TBlock &b) {
   // The few monster areas a block may keep are not worth counting (and would
   // change the count while the block is kept).
-  return size_t(b.Image.sizeInBytes()) + b.Looks.size() * sizeof(TCellLook) + b.Composed.size();
+  return size_t(b.Image.sizeInBytes()) + b.Looks.size() * sizeof(TCellLook) + b.Composed.size() +
+         b.Verified.size() + b.Cells.size() * sizeof(TMapCell);
 }
 
 TMapBlockCache::TBlock &TMapBlockCache::Block(const TKey &key, int edge, int cellSize) {
@@ -24,6 +25,8 @@ TMapBlockCache::TBlock &TMapBlockCache::Block(const TKey &key, int edge, int cel
   block.Image = QImage(edge * cellSize, edge * cellSize, QImage::Format_RGB32);
   block.Looks.assign(size_t(edge) * size_t(edge), TCellLook{});
   block.Composed.assign(size_t(edge) * size_t(edge), 0);
+  block.Verified.assign(size_t(edge) * size_t(edge), 0);
+  block.Cells.assign(size_t(edge) * size_t(edge), TMapCell{});
   const size_t bytes = BlockBytes(block);
   Evict(bytes);
   FLru.emplace_front(key, std::move(block));

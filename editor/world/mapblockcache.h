@@ -9,12 +9,27 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tmapcell.h"
+
 // Cells composed by the cached map drawing, kept between paints so that a
 // repaint copies finished pixels instead of composing every cell again. Cells
 // are kept in square blocks (one image each) per map, edit kind, zoom and floor
 // switch. Each cell remembers the look it was composed for; a cell whose look
 // differs now is composed again. Comparing looks, rather than relying on every
 // change to announce itself, keeps a stale block from ever being shown.
+
+// What decides the looks of a block's cells besides their bytes, where the
+// cursor is and the block's place on the canvas: compared whole, so that a
+// block found current at one paint is copied at the next without looking at
+// each cell again.
+struct TBlockInputs {
+  int SizeX = 0, SizeY = 0;
+  uint64_t Events = 0, Params = 0;  // revisions of the lists whose names mark places
+  uint64_t Libraries[4] = {};       // revisions of walls, floors, ceilings, objects
+  uint64_t Pictures = 0;            // PatternPicturesRevision
+  bool Direct = false;              // DirectDraw
+  bool operator==(const TBlockInputs &) const = default;
+};
 
 // Everything that decides the pixels of one composed cell, besides what the
 // block is kept for (map, kind, zoom, floor switch) and the button face colour.
@@ -61,6 +76,13 @@ public:
     std::vector<TAreaRect> Areas;
     QPoint HatchOrigin;
     QPoint Origin;  // the block's place on the canvas when the areas were drawn
+    // Cells whose look was found for `Inputs`, the cursor at (CursorX,
+    // CursorY, CursorSide) and the bytes kept in `Cells`: while these hold,
+    // the cell is current without finding its look again.
+    std::vector<uint8_t> Verified;  // x outer, like Looks
+    std::vector<TMapCell> Cells;
+    TBlockInputs Inputs;
+    int CursorX = -1, CursorY = -1, CursorSide = 0;
   };
 
   // The budget of all blocks of all maps together.

@@ -255,7 +255,14 @@ std::unique_ptr<QImage> LoadPictureSearch(std::unique_ptr<QImage> picture, const
   return LoadPicture(std::move(picture), path);
 }
 
+namespace {
+uint64_t PicturesRevision = 0;
+}  // namespace
+
+uint64_t PatternPicturesRevision() { return PicturesRevision; }
+
 void PreparePatternPicture(std::unique_ptr<QImage> &picture, int width, int height) {
+  ++PicturesRevision;
   if (!picture || picture->width() != width || picture->height() != height ||
       picture->format() != QImage::Format_ARGB32)
     picture = std::make_unique<QImage>(width, height, QImage::Format_ARGB32);

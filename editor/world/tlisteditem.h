@@ -107,6 +107,9 @@ std::unique_ptr<QImage> LoadPictureSearch(std::unique_ptr<QImage> picture, const
 
 // Cached picture sized width x height in the pattern format, cleared to the marker.
 void PreparePatternPicture(std::unique_ptr<QImage> &picture, int width, int height);
+// Moves on whenever a pattern picture is drawn again: what was composed from
+// the pictures before may be out of date.
+uint64_t PatternPicturesRevision();
 // Makes every pixel of the transparent marker fully transparent.
 void ApplyTransparentMarker(QImage &picture);
 

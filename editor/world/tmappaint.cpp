@@ -516,6 +516,19 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
       }
     }
 
+    // A cell whose look was found at an earlier paint is current without
+    // finding it again while its bytes are the same and nothing else that
+    // decides looks changed: not the libraries or their pictures, the lists
+    // marking places, the map's size, nor (for the cells it leaves or enters)
+    // the cursor. The items' pictures are not followed this way: the items
+    // kind looks at every cell.
+    TBlockInputs inputs{SizeX, SizeY, MapEvents().Revision(), MapParams().Revision()};
+    for (int k = 0; k < 4; ++k)
+      if (const TListedList *library = LayerLibrary(k)) inputs.Libraries[k] = library->Revision();
+    inputs.Pictures = PatternPicturesRevision();
+    inputs.Direct = DirectDraw;
+    const bool verify = kind != kiItems;
+
     // Each block's cells inside the range are brought up to date (composed
     // again where their look changed), then that part of the block is copied
     // to the canvas at once. Blocks are opaque, so the copy needs no blending.
@@ -529,6 +542,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
         if (block.Face != face ||
             (areas && (block.Areas != *areas || block.HatchOrigin != hatchOrigin || block.Origin != origin))) {
           std::fill(block.Composed.begin(), block.Composed.end(), 0);
+          std::fill(block.Verified.begin(), block.Verified.end(), 0);
           block.Face = face;
           if (areas) {
             block.Areas = *areas;
@@ -540,15 +554,36 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
         const int y0 = std::max(clip.Y0, by * edge), y1 = std::min(clip.Y1, by * edge + edge - 1);
         const int top = by * edge + edge - 1;
         const QPoint at0 = blockAt(bx, by);
+        auto cellIndex = [&](int x, int y) { return size_t(x - bx * edge) * size_t(edge) + size_t(y - by * edge); };
+        auto inBlock = [&](int x, int y) {
+          return x >= bx * edge && x < bx * edge + edge && y >= by * edge && y < by * edge + edge;
+        };
+        if (!(block.Inputs == inputs)) {
+          std::fill(block.Verified.begin(), block.Verified.end(), 0);
+          block.Inputs = inputs;
+        }
+        if (block.CursorX != CursorX || block.CursorY != CursorY || block.CursorSide != CursorSide) {
+          if (inBlock(block.CursorX, block.CursorY)) block.Verified[cellIndex(block.CursorX, block.CursorY)] = 0;
+          if (inBlock(CursorX, CursorY)) block.Verified[cellIndex(CursorX, CursorY)] = 0;
+          block.CursorX = CursorX;
+          block.CursorY = CursorY;
+          block.CursorSide = CursorSide;
+        }
         uchar *bits = nullptr;
         qsizetype bpl = 0;
         std::optional<QPainter> wp;
         for (int x = x0; x <= x1; ++x) {
           for (int y = y0; y <= y1; ++y) {
-            const size_t at = size_t(x - bx * edge) * size_t(edge) + size_t(y - by * edge);
+            const size_t at = cellIndex(x, y);
+            const TMapCell &cell = Cell(x, y);
+            if (verify && block.Verified[at] && std::memcmp(&block.Cells[at], &cell, sizeof cell) == 0) continue;
             bool knowable = true;
             const TCellLook look = composer.Look(x, y, knowable);
-            if (block.Composed[at] && block.Looks[at] == look) continue;
+            block.Cells[at] = cell;
+            if (block.Composed[at] && block.Looks[at] == look) {
+              block.Verified[at] = 1;
+              continue;
+            }
             if (!wp) {
               bits = block.Image.bits();  // taken before a painter holds the image
               bpl = block.Image.bytesPerLine();
@@ -568,6 +603,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
             }
             block.Looks[at] = look;
             block.Composed[at] = knowable;
+            block.Verified[at] = knowable;
           }
         }
         wp.reset();

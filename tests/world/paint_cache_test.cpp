@@ -126,6 +126,12 @@ TEST_F(PaintCacheTest, ARepaintAfterAChangeEqualsAPaintFromNothing) {
          Walls->Item(1)->RenderPattern();
        }},
       {"wall removed from the library", 0, [](TMap &) { Walls->Delete(1); }},
+      {"floors swapped in the library", 0, [](TMap &) { Floors->Exchange(0, 1); }},
+      {"byte changed and a pattern edited between paints of the same cells", 4, [](TMap &m) {
+         m.CellRef(5, 5).Object = 1;
+         Objects->Item(0)->Pattern[2][2] = 7;
+         Objects->Item(0)->RenderPattern();
+       }},
       {"palette colour re-rendered", 0, [](TMap &) {
          MapPalette[3] = 0x102030;
          RenderAll(*Floors);
