@@ -523,7 +523,7 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
     // the cursor. The items' pictures are not followed this way: the items
     // kind looks at every cell.
     TBlockInputs inputs{SizeX, SizeY, MapEvents().Revision(), MapParams().Revision()};
-    for (int k = 0; k < 4; ++k)
+    for (TCellLayer k : CellLayers)
       if (const TListedList *library = LayerLibrary(k)) inputs.Libraries[k] = library->Revision();
     inputs.Pictures = PatternPicturesRevision();
     inputs.Direct = DirectDraw;
