@@ -315,6 +315,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   ConnectRemovalNotice();
   ConnectHandlers();
   BuildProblems();
+  BuildDrawTools();
 
   // The grid's table: filter, checks and after-post work.
   SetupGridTable();

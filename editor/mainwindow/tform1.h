@@ -43,6 +43,9 @@ class TMap;
 class TMapCanvas;
 class TMinimapDock;
 class TMonster;
+class TMapTool;
+class TCellChanges;
+class QRegion;
 struct TArea;
 struct TMapCell;
 class TParList;
@@ -491,6 +494,40 @@ public:
   void WriteProjectView() const;
   QString FViewProject;
   int FOverviewChoice = -1;  // -1: shown exactly on maps larger than the view; else the user's 0 or 1
+
+  // --- drawing tools (tform1_draw.cpp) ---
+  // The canvas hands its presses, moves, releases and keys to the current
+  // tool; the Pencil (the painting above) is the default.
+  enum TToolId { tiPencil, tiRectangle, tiLine, tiFill, tiRoom, ToolCount };
+  QMenu *Draw1 = nullptr;                        // "Draw"
+  QToolBar *DrawBar = nullptr;                   // the same actions above the canvas
+  QActionGroup *FToolGroup = nullptr;
+  std::array<QAction *, ToolCount> FToolActions{};  // by TToolId, checkable
+  std::array<TMapTool *, ToolCount> FTools{};       // children of the window
+  TMapTool *FTool = nullptr;                     // the current one
+  QLabel *FStatusTool = nullptr;                 // status bar: the tool (and a room's elements)
+  void BuildDrawTools();
+  void SelectTool(int id);
+  int ToolId() const;
+  // The tool can act on what is shown now (kind, mode, map).
+  bool ToolUsable(int id) const;
+  // Enables the tools for what is shown; a tool that cannot act gives way to the Pencil.
+  void UpdateDrawTools();
+  // A shape or fill may change the shown map now; a read-only project says why.
+  bool ShapeMayDraw(bool fill);
+  void CanvasPressed(Qt::MouseButton button, QPoint point);
+  void CanvasMoved(Qt::MouseButtons buttons, QPoint point);
+  void CanvasReleased(Qt::MouseButton button, Qt::MouseButtons held, QPoint point);
+  bool CanvasKey(int key, Qt::KeyboardModifiers modifiers);
+  void PaintToolPreview(QPainter &canvas, const QRegion &region);
+  // The map keys (arrows, Space, Escape) reach the canvas through the browser.
+  void FocusMapKeys();
+  // Moves the map cursor (side -1 keeps it), redrawing the old and new cursor cells.
+  void PlaceCursor(int x, int y, int side);
+  // Runs `write` on `map` as one undo step named `text`, and redraws the changed cells.
+  void DrawCells(TMap *map, const QString &text, const std::function<void(TCellChanges &)> &write);
+  // The focus widget takes typed characters (a text field, an open cell editor).
+  bool TakesTypedText(const QWidget *focus) const;
 
   // --- management, save and close (tform1_manage.cpp) ---
   void ToolButton13Click();   // new

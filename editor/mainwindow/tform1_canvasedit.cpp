@@ -193,7 +193,7 @@ protected:
         if (watched == F->TreeView1 || watched == F->ListBox2) {
           auto *k = static_cast<QKeyEvent *>(event);
           bool handled = false;
-          F->Guard([&] { handled = F->ListBox1KeyDown(k->key(), k->modifiers()); });
+          F->Guard([&] { handled = F->CanvasKey(k->key(), k->modifiers()); });
           if (handled) return true;
         }
         break;

@@ -296,11 +296,7 @@ bool TForm1::TypedZoomKey(QObject *watched, QKeyEvent *e) {
   if (focus ? watched != focus : watched != this) return false;
   if (focus && focus->window() != this) return false;
   // Text fields and an open cell editor take every character.
-  if (focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
-                qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus)))
-    return false;
-  if (focus && focus != XDBGrid1 && XDBGrid1->isAncestorOf(focus)) return false;
-  if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable()) return false;
+  if (TakesTypedText(focus)) return false;
   Guard([&] { FormKeyPress(text.at(0)); });
   return true;
 }
@@ -504,6 +500,7 @@ void TForm1::UpdateStatusFields() {
     FStatusCell->clear();
   FStatusZoom->setText(QString("Zoom %1").arg(MapZoom));
   FStatusMode->setText(EditorMode == TEditorMode::Lib ? "Lib mode" : "Edit mode");
+  UpdateDrawTools();
 }
 
 void TForm1::SetCaptionActive(QLabel *bar, bool active) {

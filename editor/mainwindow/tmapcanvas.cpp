@@ -20,11 +20,19 @@ TMapCanvas::TMapCanvas(TForm1 *owner) : QWidget(nullptr), FOwner(owner) {
 
 void TMapCanvas::paintEvent(QPaintEvent *event) {
   QPainter p(this);
-  p.setClipRect(event->rect());
+  // A shape's preview repaints a frame of cells: its parts are painted
+  // one by one rather than the whole rectangle they enclose.
+  const QRegion region = event->region();
+  const QRegion parts = region.rectCount() <= 64 ? region : QRegion(event->rect());
   // A paint runs again and again: a failure here shows nothing rather than a box
   // on every repaint (the command that caused it has reported it).
   try {
-    FOwner->Image1Paint(p, event->rect());
+    for (const QRect &r : parts) {
+      p.setClipRect(r);
+      FOwner->Image1Paint(p, r);
+    }
+    p.setClipping(false);
+    FOwner->PaintToolPreview(p, region);
   } catch (...) {
   }
 }
@@ -32,19 +40,20 @@ void TMapCanvas::paintEvent(QPaintEvent *event) {
 void TMapCanvas::mousePressEvent(QMouseEvent *event) {
   const Qt::MouseButton button = event->button();
   const QPoint at = event->position().toPoint();
-  FOwner->Guard([&] { FOwner->Image1MouseDown(button, at); });
+  FOwner->Guard([&] { FOwner->CanvasPressed(button, at); });
   event->accept();
 }
 
 void TMapCanvas::mouseMoveEvent(QMouseEvent *event) {
   const Qt::MouseButtons buttons = event->buttons();
   const QPoint at = event->position().toPoint();
-  FOwner->Guard([&] { FOwner->Image1MouseMove(buttons, at); });
+  FOwner->Guard([&] { FOwner->CanvasMoved(buttons, at); });
   event->accept();
 }
 
 void TMapCanvas::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->buttons() == Qt::NoButton) FOwner->Guard([this] { FOwner->Image1MouseUp(); });
+  const QPoint at = event->position().toPoint();
+  FOwner->Guard([&] { FOwner->CanvasReleased(event->button(), event->buttons(), at); });
   event->accept();
 }
 

@@ -6,7 +6,7 @@ class TForm1;
 // The paint box of the map view (Image1). It owns nothing: what it shows is
 // the main window's shown map or current pattern, and it paints only the cells
 // behind the exposed rectangle, so a repaint of a large map stays cheap. Mouse
-// presses, moves and drops go to the window's handlers.
+// presses, moves and releases go to the window's drawing tool, drops to its handlers.
 class TMapCanvas : public QWidget {
   Q_OBJECT
 public:

@@ -22,6 +22,7 @@ public:
   // cells of one press-drag-release together.
   TCellsCommand(TEditView &view, TMap *map, int kind, int stroke, bool cleared);
   void Add(int x, int y, const TMapCell &before, const TMapCell &after);
+  void Reserve(size_t cells) { FChanges.reserve(cells); }
   int Count() const { return int(FChanges.size()); }
 
   int id() const override { return miCells; }
