@@ -154,7 +154,7 @@ int TForm1::ToolId() const {
 
 bool TForm1::ToolUsable(int id) const {
   if (id == tiPencil) return true;
-  if (EditorMode != 0 || !EditableMap()) return false;
+  if (EditorMode != TEditorMode::Edit || !EditableMap()) return false;
   const int lowest = id == tiFill ? kiFloors : kiWalls;
   return EditKind >= lowest && EditKind <= kiObjects;
 }
@@ -212,7 +212,7 @@ bool TForm1::CanvasKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TForm1::PaintToolPreview(QPainter &canvas, const QRegion &region) {
-  if (FTool && EditorMode == 0) FTool->paintPreview(canvas, region);
+  if (FTool && EditorMode == TEditorMode::Edit) FTool->paintPreview(canvas, region);
 }
 
 void TForm1::FocusMapKeys() {

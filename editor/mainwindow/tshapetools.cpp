@@ -126,7 +126,7 @@ void TShapeTool::cancel() {
 
 void TShapeTool::check() {
   if (!busy()) return;
-  if (F.FMap != FOn || EditKind != FKind || EditorMode != 0 || !F.ToolUsable(F.ToolId())) cancel();
+  if (F.FMap != FOn || EditKind != FKind || EditorMode != TEditorMode::Edit || !F.ToolUsable(F.ToolId())) cancel();
 }
 
 void TShapeTool::finish() {
@@ -329,8 +329,8 @@ void TRoomTool::write(const TShapePlan &p, TCellChanges &changes) const {
   if (FChoice.Floor >= 0 || FChoice.Ceiling >= 0)
     for (int x = p.Area.left(); x <= p.Area.right(); ++x)
       for (int y = p.Area.top(); y <= p.Area.bottom(); ++y) {
-        if (FChoice.Floor >= 0) changes.Put(x, y, mlFloor, CellByteOf(FChoice.Floor));
-        if (FChoice.Ceiling >= 0) changes.Put(x, y, mlCeiling, CellByteOf(FChoice.Ceiling));
+        if (FChoice.Floor >= 0) changes.Put(x, y, kiFloors, CellByteOf(FChoice.Floor));
+        if (FChoice.Ceiling >= 0) changes.Put(x, y, kiCeilings, CellByteOf(FChoice.Ceiling));
       }
   if (FChoice.Wall >= 0)
     for (const TCellSide &s : OutlineSides(p.Outline)) changes.PutWall(s.X, s.Y, s.Side, CellByteOf(FChoice.Wall));

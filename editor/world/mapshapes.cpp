@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "elementkinds.h"
 #include "tmap.h"
 
 QPoint AcrossSide(int x, int y, int side) {
@@ -68,8 +69,8 @@ bool WallBetween(const TMap &map, int x, int y, int side) {
 namespace {
 uint8_t LayerByte(const TMapCell &c, int layer) {
   switch (layer) {
-    case mlFloor: return c.Floor;
-    case mlCeiling: return c.Ceiling;
+    case kiFloors: return c.Floor;
+    case kiCeilings: return c.Ceiling;
     default: return c.Object;
   }
 }
@@ -77,7 +78,7 @@ uint8_t LayerByte(const TMapCell &c, int layer) {
 
 std::vector<QPoint> FloodRegion(const TMap &map, int layer, QPoint start) {
   std::vector<QPoint> out;
-  if (!map.Inside(start.x(), start.y()) || layer < mlFloor || layer > mlObject) return out;
+  if (!map.Inside(start.x(), start.y()) || layer < kiFloors || layer > kiObjects) return out;
   const int w = map.SizeX, h = map.SizeY;
   const uint8_t match = LayerByte(map.Cell(start.x(), start.y()), layer);
   std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
@@ -143,9 +144,9 @@ void TCellChanges::Put(int x, int y, int layer, uint8_t value, int orientation) 
   if (!FMap.Inside(x, y)) return;
   TMapCell &c = Touch(x, y);
   switch (layer) {
-    case mlFloor: c.Floor = value; break;
-    case mlCeiling: c.Ceiling = value; break;
-    case mlObject:
+    case kiFloors: c.Floor = value; break;
+    case kiCeilings: c.Ceiling = value; break;
+    case kiObjects:
       c.Object = value;
       if (value != 0 && orientation >= 0) c.Orientation = uint8_t(orientation & 3);
       break;

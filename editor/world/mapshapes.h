@@ -45,7 +45,7 @@ std::vector<TCellSide> OutlineSides(const QRect &area);
 bool WallBetween(const TMap &map, int x, int y, int side);
 
 // The cells connected to `start` that hold the same byte as it in `layer`
-// (mlFloor, mlCeiling or mlObject), stepping only to the four neighbours
+// (a kind index: kiFloors, kiCeilings or kiObjects), stepping only to the four neighbours
 // with no wall between. `start` first; empty when it is not on the map.
 std::vector<QPoint> FloodRegion(const TMap &map, int layer, QPoint start);
 
@@ -71,7 +71,7 @@ public:
   // Room for `cells` touched cells (a hint).
   void Reserve(size_t cells) { FTouched.reserve(cells); }
 
-  // Puts `value` into `layer` (mlFloor, mlCeiling or mlObject) of (x, y); an
+  // Puts `value` into `layer` (a kind index: kiFloors, kiCeilings or kiObjects) of (x, y); an
   // object other than none also takes `orientation` (0..3; -1 keeps it).
   void Put(int x, int y, int layer, uint8_t value, int orientation = -1);
   void PutWall(int x, int y, int side, uint8_t value);

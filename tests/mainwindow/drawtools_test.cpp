@@ -516,7 +516,7 @@ TEST_F(DrawOnSample, ShapeToolsAreOffForPlacedThingsLibModeAndThePlaceholder) {
     EXPECT_TRUE(Form1->FToolActions[TForm1::tiPencil]->isEnabled());
     Tool(TForm1::tiRoom);
     EXPECT_EQ(Current(), Form1->FTools[TForm1::tiPencil]);
-    if (EditorMode == 2) Form1->LibEditmode1->trigger();
+    if (EditorMode == TEditorMode::Lib) Form1->LibEditmode1->trigger();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "mapfixture.h"
+#include "world/elementkinds.h"
 #include "world/mapshapes.h"
 
 namespace {
@@ -105,21 +106,21 @@ TEST_F(MapShapesOnMap, FloodRegionsStopAtWallsOnEitherSideAndAtOtherElements) {
   map->CellRef(1, 2).Wall[1] = 1;
   map->CellRef(2, 1).Wall[3] = 1;
   // Walled off on both rows 1 and 2, the halves still meet through rows 0 and 3.
-  EXPECT_EQ(FloodRegion(*map, mlFloor, {0, 1}).size(), size_t(20));
-  EXPECT_EQ(FloodRegion(*map, mlFloor, {5, 0}).size(), size_t(4));  // the strip only
+  EXPECT_EQ(FloodRegion(*map, kiFloors, {0, 1}).size(), size_t(20));
+  EXPECT_EQ(FloodRegion(*map, kiFloors, {5, 0}).size(), size_t(4));  // the strip only
   // Closing rows 0 and 3 too splits the floor into two rooms.
   map->CellRef(1, 0).Wall[1] = 1;
   map->CellRef(2, 3).Wall[3] = 1;
   using P = std::set<std::tuple<int, int>>;
-  EXPECT_EQ(AsSet(FloodRegion(*map, mlFloor, {0, 2})), (P{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}));
-  EXPECT_EQ(FloodRegion(*map, mlFloor, {3, 3}).size(), size_t(12));
+  EXPECT_EQ(AsSet(FloodRegion(*map, kiFloors, {0, 2})), (P{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}));
+  EXPECT_EQ(FloodRegion(*map, kiFloors, {3, 3}).size(), size_t(12));
   // A door (one side cleared) lets the fill through.
   map->CellRef(2, 1).Wall[3] = 0;
-  EXPECT_EQ(FloodRegion(*map, mlFloor, {0, 2}).size(), size_t(20));
+  EXPECT_EQ(FloodRegion(*map, kiFloors, {0, 2}).size(), size_t(20));
   // Another layer: no ceilings anywhere, so only the walls bound it, and the door is open.
-  EXPECT_EQ(FloodRegion(*map, mlCeiling, {0, 0}).size(), size_t(24));
-  EXPECT_EQ(FloodRegion(*map, mlFloor, {6, 0}).size(), size_t(0));      // off the map
-  EXPECT_EQ(FloodRegion(*map, mlFloor, {0, 2}).front(), QPoint(0, 2));
+  EXPECT_EQ(FloodRegion(*map, kiCeilings, {0, 0}).size(), size_t(24));
+  EXPECT_EQ(FloodRegion(*map, kiFloors, {6, 0}).size(), size_t(0));      // off the map
+  EXPECT_EQ(FloodRegion(*map, kiFloors, {0, 2}).front(), QPoint(0, 2));
 }
 
 TEST_F(MapShapesOnMap, ChangesKeepTheFirstBeforeAndOnlyCellsThatChanged) {
@@ -128,13 +129,13 @@ TEST_F(MapShapesOnMap, ChangesKeepTheFirstBeforeAndOnlyCellsThatChanged) {
   map->CellRef(1, 0).Object = 1;
   map->CellRef(1, 0).Orientation = 1;
   TCellChanges changes(*map);
-  changes.Put(0, 0, mlFloor, 3);
-  changes.Put(0, 0, mlFloor, 4);            // twice: one change, from 2 to 4
-  changes.Put(2, 0, mlFloor, 0);            // already 0: no change
-  changes.Put(1, 0, mlObject, 5, 3);        // an object takes the orientation
-  changes.Put(3, 3, mlObject, 0, 2);        // none: the orientation stays
+  changes.Put(0, 0, kiFloors, 3);
+  changes.Put(0, 0, kiFloors, 4);            // twice: one change, from 2 to 4
+  changes.Put(2, 0, kiFloors, 0);            // already 0: no change
+  changes.Put(1, 0, kiObjects, 5, 3);        // an object takes the orientation
+  changes.Put(3, 3, kiObjects, 0, 2);        // none: the orientation stays
   changes.PutWall(2, 2, 1, 7);
-  changes.Put(9, 9, mlFloor, 1);            // off the map: ignored
+  changes.Put(9, 9, kiFloors, 1);            // off the map: ignored
   const auto changed = changes.Changed();
   ASSERT_EQ(changed.size(), size_t(3));
   EXPECT_EQ(std::make_tuple(changed[0].X, changed[0].Y, changed[0].Before.Floor, changed[0].After.Floor),
