@@ -142,8 +142,8 @@ void TForm1::BuildDrawTools() {
   FStatusTool = new QLabel(StatusBar1);
   FStatusTool->setObjectName("StatusTool");
   FStatusTool->setAccessibleName("Drawing tool");
-  FStatusTool->setMinimumWidth(70);
-  StatusBar1->addPermanentWidget(FStatusTool);
+  // First of the permanent fields: the problem counter keeps the right end.
+  StatusBar1->insertPermanentWidget(0, FStatusTool);
   qApp->installEventFilter(new TToolKeysGuard(this));
   SelectTool(tiPencil);
 }
