@@ -21,12 +21,14 @@
 #include <QUndoStack>
 
 #include "editorfixture.h"
+#include "mainwindow/tautosave.h"
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tform2.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
 #include "mainwindow/tselecttool.h"
 #include "world/elementkinds.h"
+#include "world/recovery.h"
 #include "world/regionclipboard.h"
 #include "world/tmap.h"
 
@@ -389,5 +391,49 @@ TEST_F(RegionWindow, TheStampFollowsTheMouseAndRepaintsOnlyWhatItCovers) {
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Pt(Tarn, 10, 3));
   EXPECT_FALSE(Tool()->stamping());
   EXPECT_TRUE(HasEvent(Tarn, "onEnter[11,2]", "player.heal(1);"));
+}
+
+// A second editor on a project another one holds copies but changes nothing.
+class RegionReadOnly : public RegionWindow {
+protected:
+  void SetUp() override {
+    FOldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", FState.path().toLocal8Bit());
+    EditorOnSample::SetUp();
+    FOther = std::make_unique<TProjectRecovery>(Project() + "/");
+    ASSERT_EQ(FOther->Lock(), TProjectRecovery::Locked);
+    dialogs->ExpectChoice(0, "This project is open in another editor");
+    Start({Project()});
+    ASSERT_TRUE(Form1->FReady);
+    ASSERT_TRUE(Form1->FAutosave->ReadOnly());
+    Village = Named("Village");
+    Tarn = Named("Tarn");
+    Form1->SelectKind(kiFloors);
+    Form1->ShowMap(Village);
+  }
+  void TearDown() override {
+    EditorOnSample::TearDown();
+    FOther.reset();
+    qputenv("XDG_STATE_HOME", FOldState);
+  }
+  QTemporaryDir FState;
+  QByteArray FOldState;
+  std::unique_ptr<TProjectRecovery> FOther;
+};
+
+TEST_F(RegionReadOnly, CopyWorksCutDeleteAndPasteAreRefused) {
+  Select(Village, QRect(6, 6, 3, 3));
+  const std::string before = Cell(Village, 7, 7);
+  Form1->Copy1->trigger();
+  ASSERT_TRUE(HasRegion(QGuiApplication::clipboard()->mimeData()));
+  for (QAction *command : {Form1->Cut1, Form1->Delete1, Form1->Paste1}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    dialogs->ExpectMessage(DialogService::Ok, "read-only");
+    command->trigger();
+    EXPECT_TRUE(dialogs->Pending().empty());
+  }
+  EXPECT_FALSE(Tool()->stamping());
+  EXPECT_EQ(Cell(Village, 7, 7), before);
+  EXPECT_EQ(Steps(), 0);
 }
 }  // namespace
