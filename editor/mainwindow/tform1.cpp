@@ -323,6 +323,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   ConnectHandlers();
   BuildProblems();
   BuildDrawTools();
+  BuildRegionCommands();
 
   // The grid's table: filter, checks and after-post work.
   SetupGridTable();

@@ -45,6 +45,9 @@ class TMapCanvas;
 class TMinimapDock;
 class TMonster;
 class TMapTool;
+class TSelectTool;
+class TMapRegion;
+class QRect;
 class TCellChanges;
 class QRegion;
 struct TArea;
@@ -529,7 +532,7 @@ public:
   // --- drawing tools (tform1_draw.cpp) ---
   // The canvas hands its presses, moves, releases and keys to the current
   // tool; the Pencil (the painting above) is the default.
-  enum TToolId { tiPencil, tiRectangle, tiLine, tiFill, tiRoom, ToolCount };
+  enum TToolId { tiPencil, tiRectangle, tiLine, tiFill, tiRoom, tiSelect, ToolCount };
   QMenu *Draw1 = nullptr;                        // "Draw"
   QToolBar *DrawBar = nullptr;                   // the same actions above the canvas
   QActionGroup *FToolGroup = nullptr;
@@ -559,6 +562,33 @@ public:
   void DrawCells(TMap *map, const QString &text, const std::function<void(TCellChanges &)> &write);
   // The focus widget takes typed characters (a text field, an open cell editor).
   bool TakesTypedText(const QWidget *focus) const;
+
+  // --- map regions: select, copy, cut, delete, paste (tform1_region.cpp) ---
+  // The Select tool (tselecttool.cpp) holds the selection and the floating
+  // pasted region; these commands act on them through the system clipboard.
+  QAction *Copy1 = nullptr;       // "Copy", Ctrl+C
+  QAction *Cut1 = nullptr;        // "Cut", Ctrl+X
+  QAction *Paste1 = nullptr;      // "Paste", Ctrl+V
+  QAction *Delete1 = nullptr;     // "Delete", Del
+  QAction *Selectall1 = nullptr;  // "Select all", Ctrl+A
+  bool FClipboardRegion = false;  // the clipboard offers a region
+  void BuildRegionCommands();
+  void UpdateRegionActions();
+  TSelectTool *SelectionTool() const;
+  // The selection of the shown map; empty for none.
+  QRect RegionSelection() const;
+  void CopyClick();
+  void CutClick();
+  void DeleteClick();
+  void PasteClick();
+  void SelectAllClick();
+  // The widget with the keyboard focus takes the map's keys (the browser,
+  // which forwards them, or the canvas): the region keys are the map's then.
+  bool MapHasKeys(const QWidget *focus) const;
+  // Pastes `region` onto the shown map with its top-left cell at (left, top):
+  // asks about clashing event names and missing elements, records one step
+  // and tells what was left out.
+  void PasteRegionAt(const TMapRegion &region, int left, int top);
 
   // --- management, save and close (tform1_manage.cpp) ---
   void ToolButton13Click();   // new

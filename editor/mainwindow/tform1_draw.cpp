@@ -30,6 +30,7 @@
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tmapcommands.h"
 #include "mainwindow/tmaptool.h"
+#include "mainwindow/tselecttool.h"
 #include "mainwindow/tshapetools.h"
 #include "world/elementkinds.h"
 #include "world/mapshapes.h"
@@ -49,6 +50,7 @@ const TToolInfo ToolInfos[TForm1::ToolCount] = {
     {"Line", ":/icons/tool-line.svg", Qt::Key_L, "Drag a straight line of cells"},
     {"Flood fill", ":/icons/tool-fill.svg", Qt::Key_F, "Fill the connected cells up to walls and other elements"},
     {"Room", ":/icons/tool-room.svg", Qt::Key_U, "Drag a room: the last chosen floor, ceiling and wall"},
+    {"Select", ":/icons/tool-select.svg", Qt::Key_R, "Drag a rectangle of cells to copy, cut or delete"},
 };
 
 // The tools' single keys belong to a text field or an open cell editor that
@@ -99,7 +101,7 @@ void TForm1::BuildDrawTools() {
   FToolGroup = new QActionGroup(this);
   FToolGroup->setExclusive(true);
   FTools = {new TPencilTool(*this), new TRectangleTool(*this), new TLineTool(*this), new TFillTool(*this),
-            new TRoomTool(*this)};
+            new TRoomTool(*this), new TSelectTool(*this)};
   for (int id = 0; id < ToolCount; ++id) {
     const TToolInfo &info = ToolInfos[id];
     QAction *a = Draw1->addAction(QIcon(info.Icon), info.Caption);
@@ -155,6 +157,7 @@ int TForm1::ToolId() const {
 bool TForm1::ToolUsable(int id) const {
   if (id == tiPencil) return true;
   if (EditorMode != TEditorMode::Edit || !EditableMap()) return false;
+  if (id == tiSelect) return true;  // every layer at once
   const int lowest = id == tiFill ? kiFloors : kiWalls;
   return EditKind >= lowest && EditKind <= kiObjects;
 }
@@ -185,6 +188,7 @@ void TForm1::UpdateDrawTools() {
   }
   const QString detail = FTool->detail();
   FStatusTool->setText(detail.isEmpty() ? FTool->Name() : FTool->Name() + ": " + detail);
+  UpdateRegionActions();
 }
 
 bool TForm1::ShapeMayDraw(bool fill) {

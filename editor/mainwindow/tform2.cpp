@@ -14,6 +14,12 @@
 #include "defs/parlist.h"
 #include "platform/textcodec.h"
 
+namespace {
+// Results of exec() beside Accepted and Rejected (Escape, closing).
+constexpr int NoneCode = 2;
+constexpr int CancelCode = 3;
+}  // namespace
+
 TForm2::TForm2(QWidget *parent) : QDialog(parent) {
   setObjectName("Form2");
   setWindowTitle("Select replace");
@@ -35,9 +41,12 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent) {
   BitBtn1 = new QPushButton("Use this", Panel1);
   BitBtn1->setDefault(true);
   BitBtn2 = new QPushButton("None", Panel1);
+  BitBtn3 = new QPushButton("Cancel", Panel1);
+  BitBtn3->setVisible(false);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(BitBtn1);
   buttons->addWidget(BitBtn2);
+  buttons->addWidget(BitBtn3);
   auto *bottom = new QVBoxLayout(Panel1);
   bottom->setContentsMargins(6, 2, 6, 6);
   bottom->addWidget(CheckBox1);
@@ -50,14 +59,18 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent) {
   main->addWidget(Panel1);
 
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  // None and Cancel are told apart from Escape, which means Cancel where it is offered.
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { done(NoneCode); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { done(CancelCode); });
   // A double click is the usual way to pick from such a list.
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
 int TForm2::AskReplacement(const std::string &typeWord, const std::string &name,
-                           const std::vector<std::pair<std::string, int>> &elements) {
-  if (CheckBox1->isChecked()) return -1;
+                           const std::vector<std::pair<std::string, int>> &elements, bool offerCancel) {
+  if (!offerCancel && CheckBox1->isChecked()) return -1;
+  CheckBox1->setVisible(!offerCancel);
+  BitBtn3->setVisible(offerCancel);
   Label1->setText(ToDisplay(typeWord + " with name " + name + " doesn't exists!"));
   ListBox1->clear();
   for (const auto &[elementName, position] : elements) {
@@ -66,7 +79,9 @@ int TForm2::AskReplacement(const std::string &typeWord, const std::string &name,
   }
   if (QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-  if (exec() != QDialog::Accepted) return -1;
+  const int answer = exec();
+  if (offerCancel && (answer == CancelCode || answer == QDialog::Rejected)) return CancelAnswer;
+  if (answer != QDialog::Accepted) return -1;
   QListWidgetItem *chosen = ListBox1->currentItem();
   if (!chosen || !chosen->isSelected()) return -1;
   return chosen->data(Qt::UserRole).toInt();

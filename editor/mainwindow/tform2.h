@@ -21,8 +21,12 @@ public:
 
   // The question for one missing name: -1 for none, else the position of the
   // chosen element. `elements` are the list's names with their positions.
+  // `offerCancel` (a paste, which can still be given up): a Cancel button and
+  // Escape answer CancelAnswer, and "Remove all missing", which is about
+  // reading maps, is neither shown nor followed.
+  static constexpr int CancelAnswer = -2;
   int AskReplacement(const std::string &typeWord, const std::string &name,
-                     const std::vector<std::pair<std::string, int>> &elements);
+                     const std::vector<std::pair<std::string, int>> &elements, bool offerCancel = false);
 
   QFrame *Panel2;
   QLabel *Label1;
@@ -32,6 +36,7 @@ public:
   QCheckBox *CheckBox1;
   QPushButton *BitBtn1;
   QPushButton *BitBtn2;
+  QPushButton *BitBtn3;  // "Cancel", shown only when offered
 };
 
 // Makes the model ask through `form` whenever a map names a missing element.

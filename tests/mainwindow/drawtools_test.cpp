@@ -114,8 +114,8 @@ protected:
 
 TEST_F(DrawOnSample, TheDrawMenuHoldsTheToolsWithKeysIconsAndNames) {
   ASSERT_NE(Form1->Draw1, nullptr);
-  const char *captions[] = {"Pencil", "Rectangle", "Line", "Flood fill", "Room"};
-  const char *keys[] = {"B", "P", "L", "F", "U"};
+  const char *captions[] = {"Pencil", "Rectangle", "Line", "Flood fill", "Room", "Select"};
+  const char *keys[] = {"B", "P", "L", "F", "U", "R"};
   ASSERT_EQ(Form1->Draw1->actions().size(), TForm1::ToolCount);
   for (int id = 0; id < TForm1::ToolCount; ++id) {
     QAction *a = Form1->FToolActions[size_t(id)];
