@@ -13,14 +13,14 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/mainwindow/tmapcanvas.h"
-#include "editor/mainwindow/tminimapdock.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/elementkinds.h"
-#include "editor/world/tmap.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "mainwindow/tmapcanvas.h"
+#include "mainwindow/tminimapdock.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/tmap.h"
 
 #include "editorsupport/fillview.h"
 #include "editorsupport/starteditor.h"
@@ -138,10 +138,8 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Tarnvale game editor");
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  const QString sample = PrepareSampleGame(dir.path(), QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"));
-  if (!StartEditorOn(sample + "/quest.game")) return 1;
-  Form1->SpinEdit1->setValue(3);
-  GMap = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Full", Maps.get(), 256, 256)));
+  GMap = StartEditorWithFullMap(dir.path());
+  if (!GMap) return 1;
   PrepareMap(*GMap);
   Form1->RefreshMapList();
   ShowFloors();

@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/regionclipboard.h"
-#include "editor/world/regionedit.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tmapevents.h"
+#include "world/dataset.h"
+#include "world/regionclipboard.h"
+#include "world/regionedit.h"
+#include "world/tmap.h"
+#include "world/tmapevents.h"
 
 namespace {
 constexpr TCellRange Selection{64, 191, 64, 191};

@@ -14,16 +14,16 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "editor/defs/startupglobals.h"
-#include "editor/mainwindow/tform1.h"
-#include "editor/mainwindow/tmapcanvas.h"
-#include "editor/mainwindow/tselecttool.h"
-#include "editor/startup/editorwindows.h"
-#include "editor/world/dataset.h"
-#include "editor/world/elementkinds.h"
-#include "editor/world/regionclipboard.h"
-#include "editor/world/tmap.h"
-#include "editor/world/tplaced.h"
+#include "defs/startupglobals.h"
+#include "mainwindow/tform1.h"
+#include "mainwindow/tmapcanvas.h"
+#include "mainwindow/tselecttool.h"
+#include "startup/editorwindows.h"
+#include "world/dataset.h"
+#include "world/elementkinds.h"
+#include "world/regionclipboard.h"
+#include "world/tmap.h"
+#include "world/tplaced.h"
 
 #include "editorsupport/starteditor.h"
 #include "support/benchgame.h"
@@ -117,11 +117,9 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Tarnvale game editor");
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  const QString sample = PrepareSampleGame(dir.path(), QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"));
-  if (!StartEditorOn(sample + "/quest.game")) return 1;
-  Form1->SpinEdit1->setValue(3);
+  GMap = StartEditorWithFullMap(dir.path());
+  if (!GMap) return 1;
   Form1->SelectKind(kiFloors);
-  GMap = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Full", Maps.get(), 256, 256)));
   Fill(*GMap);
   Form1->RefreshMapList();
   ShowQuarter();

@@ -113,10 +113,8 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Tarnvale game editor");
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  const QString sample = PrepareSampleGame(dir.path(), QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"));
-  if (!StartEditorOn(sample + "/quest.game")) return 1;
-  Form1->SpinEdit1->setValue(3);
-  GMap = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Full", Maps.get(), 256, 256)));
+  GMap = StartEditorWithFullMap(dir.path());
+  if (!GMap) return 1;
   Form1->RefreshMapList();
   Form1->SelectKind(kiFloors);
   Form1->ShowMap(GMap);

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "defs/startupglobals.h"
-#include "editor/world/dataset.h"
-#include "editor/world/regionclipboard.h"
-#include "editor/world/regionedit.h"
-#include "editor/world/tmap.h"
+#include "world/dataset.h"
+#include "world/regionclipboard.h"
+#include "world/regionedit.h"
+#include "world/tmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool ready = [] {

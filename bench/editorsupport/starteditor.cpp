@@ -1,5 +1,6 @@
 #include "starteditor.h"
 
+#include <QSpinBox>
 #include <cstdio>
 
 #include "defs/startupglobals.h"
@@ -7,6 +8,9 @@
 #include "startup/editorwindows.h"
 #include "world/dataset.h"
 #include "world/mappalette.h"
+#include "world/tmap.h"
+
+#include "support/benchgame.h"
 
 bool StartEditorOn(const QString &project) {
   ResetStartupGlobals();
@@ -20,4 +24,11 @@ bool StartEditorOn(const QString &project) {
   if (Form1->FReady) return true;
   std::fprintf(stderr, "the editor did not become ready\n");
   return false;
+}
+
+TMap *StartEditorWithFullMap(const QString &folder) {
+  const QString sample = PrepareSampleGame(folder, QStringLiteral(ZQ7_SOURCE_DIR "/sample-game"));
+  if (!StartEditorOn(sample + "/quest.game")) return nullptr;
+  Form1->SpinEdit1->setValue(3);
+  return static_cast<TMap *>(Maps->Add(TMap::CreateNew("Full", Maps.get(), 256, 256)));
 }
