@@ -25,6 +25,7 @@
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/mappalette.h"
+#include "world/mapshapes.h"
 #include "world/tmap.h"
 #include "world/tplaced.h"
 
@@ -37,21 +38,8 @@ bool Contains(const TArea &a, int x, int y) { return a.Left <= x && x <= a.Right
 // Qt merges mouse moves, so one sample may lie several cells past the last.
 template <class F>
 void WalkCells(int x0, int y0, int x1, int y1, F &&visit) {
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  while (x0 != x1 || y0 != y1) {
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-    visit(x0, y0);
-  }
+  const std::vector<QPoint> line = LineCells(QPoint(x0, y0), QPoint(x1, y1));
+  for (size_t i = 1; i < line.size(); ++i) visit(line[i].x(), line[i].y());
 }
 
 // Steps 5 to 9 of a press on cell (x, y); `side` is the side found for it.

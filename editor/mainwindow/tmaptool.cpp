@@ -16,3 +16,14 @@ void TPencilTool::mouseReleased(Qt::MouseButton button, Qt::MouseButtons held, Q
 }
 
 bool TPencilTool::keyPressed(int key, Qt::KeyboardModifiers modifiers) { return F.ListBox1KeyDown(key, modifiers); }
+
+bool ArrowStep(int key, int &dx, int &dy) {
+  dx = dy = 0;
+  switch (key) {
+    case Qt::Key_Up: dy = 1; return true;
+    case Qt::Key_Down: dy = -1; return true;
+    case Qt::Key_Left: dx = -1; return true;
+    case Qt::Key_Right: dx = 1; return true;
+    default: return false;
+  }
+}

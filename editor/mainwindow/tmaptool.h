@@ -7,6 +7,10 @@
 class QPainter;
 class TForm1;
 
+// The step on the map an arrow key makes (up is +y, as the map counts rows);
+// false for any other key.
+bool ArrowStep(int key, int &dx, int &dy);
+
 // What the map canvas does with its presses, moves, releases and keys: the
 // canvas hands them to the window's current tool. A tool owns the preview of
 // what it is about to draw and makes its own undo step. Tools live as long as

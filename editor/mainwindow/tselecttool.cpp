@@ -41,17 +41,6 @@ void DashedFrame(QPainter &canvas, const QRect &r, const QColor &colour) {
   canvas.drawRect(inner);
 }
 
-bool Arrow(int key, int &dx, int &dy) {
-  dx = dy = 0;
-  switch (key) {
-    case Qt::Key_Up: dy = 1; return true;
-    case Qt::Key_Down: dy = -1; return true;
-    case Qt::Key_Left: dx = -1; return true;
-    case Qt::Key_Right: dx = 1; return true;
-    default: return false;
-  }
-}
-
 // Moves the map cursor one cell: as the arrows do in the layer and placed kinds,
 // and in any other kind too, the selection spanning every layer.
 void StepCursor(TForm1 &f, int dx, int dy) {
@@ -201,7 +190,7 @@ void TSelectTool::mouseReleased(Qt::MouseButton button, Qt::MouseButtons held, Q
 bool TSelectTool::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
   int dx = 0, dy = 0;
-  const bool arrow = Arrow(key, dx, dy);
+  const bool arrow = ArrowStep(key, dx, dy);
   if (FStamp) {
     if (arrow) {
       StepCursor(F, dx, dy);

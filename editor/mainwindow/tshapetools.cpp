@@ -56,17 +56,6 @@ QPoint ClampedCell(const TMap &map, QPoint point) {
   return QPoint(std::clamp(x, 0, map.SizeX - 1), std::clamp(map.SizeY - 1 - row, 0, map.SizeY - 1));
 }
 
-bool ArrowStep(int key, int &dx, int &dy) {
-  dx = dy = 0;
-  switch (key) {
-    case Qt::Key_Up: dy = 1; return true;
-    case Qt::Key_Down: dy = -1; return true;
-    case Qt::Key_Left: dx = -1; return true;
-    case Qt::Key_Right: dx = 1; return true;
-    default: return false;
-  }
-}
-
 // Keys of a tool with no shape under way: the Pencil's keys, except that
 // Shift+arrow only moves the cursor (it would paint cell by cell).
 bool IdleKey(TForm1 &f, int key, Qt::KeyboardModifiers modifiers) {
