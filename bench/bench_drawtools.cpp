@@ -1,8 +1,9 @@
 // The drawing tools on a 256 x 256 map at zoom 3: a flood fill of the whole
 // map and a 256 x 256 rectangle, each with its undo step and the repaint of
 // the view (and the overview) it causes, beside one repaint of the view from
-// the cached blocks and the plain fill of a view of the same size; with the
-// overview shown (as on any map larger than the view) and hidden.
+// the cached blocks, the same repaint after every cell in sight changed, and
+// the plain fill of a view of the same size; with the overview shown (as on
+// any map larger than the view) and hidden.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -70,6 +71,25 @@ void BM_RepaintView(benchmark::State &state) {
   }
 }
 
+// The same repaint when every cell in sight changed its floor (written
+// straight into the map, no step): the part of a large shape's cost that is
+// composing the cells it changed again.
+void BM_RepaintViewAllChanged(benchmark::State &state) {
+  PrepareMap(*GMap);
+  ShowFloors();
+  ShowOverview(false);
+  uint8_t floor = 1;
+  for (auto _ : state) {
+    floor = floor == 1 ? 2 : 1;
+    state.PauseTiming();
+    for (int x = 0; x < GMap->SizeX; ++x)
+      for (int y = 0; y < GMap->SizeY; ++y) GMap->CellRef(x, y).Floor = floor;
+    state.ResumeTiming();
+    Form1->Image1->update(Form1->VisibleCanvasRect());
+    QApplication::processEvents();
+  }
+}
+
 // Floors 1 and 2 take turns, so every fill changes all 65536 cells.
 void BM_FloodFillWholeMap(benchmark::State &state, bool overview) {
   PrepareMap(*GMap);
@@ -82,6 +102,7 @@ void BM_FloodFillWholeMap(benchmark::State &state, bool overview) {
     floor = floor == 1 ? 2 : 1;
     state.PauseTiming();
     Form1->SelectNodeByIndex(floor - 1);
+    QApplication::processEvents();  // the browser shows the choice outside the timing
     state.ResumeTiming();
     Form1->CanvasPressed(Qt::LeftButton, at);
     Form1->CanvasReleased(Qt::LeftButton, Qt::NoButton, at);
@@ -102,6 +123,7 @@ void BM_Rectangle256(benchmark::State &state, bool overview) {
     floor = floor == 1 ? 2 : 1;
     state.PauseTiming();
     Form1->SelectNodeByIndex(floor - 1);
+    QApplication::processEvents();  // the browser shows the choice outside the timing
     state.ResumeTiming();
     Form1->CanvasPressed(Qt::LeftButton, from);
     Form1->CanvasMoved(Qt::LeftButton, to);
@@ -149,6 +171,7 @@ int main(int argc, char **argv) {
   using benchmark::kMicrosecond;
   benchmark::RegisterBenchmark("Draw/FillView", PlainFillOfTheView)->Unit(kMicrosecond);
   benchmark::RegisterBenchmark("Draw/RepaintView/cached", BM_RepaintView)->Unit(kMicrosecond);
+  benchmark::RegisterBenchmark("Draw/RepaintView/everyCellChanged", BM_RepaintViewAllChanged)->Unit(kMicrosecond);
   for (bool overview : {true, false}) {
     const std::string with = overview ? "/withOverview" : "/withoutOverview";
     benchmark::RegisterBenchmark(("Draw/FloodFillWholeMap" + with).c_str(), BM_FloodFillWholeMap, overview)

@@ -238,20 +238,18 @@ void TForm1::DrawCells(TMap *map, const QString &text, const std::function<void(
   if (!map) return;
   TCellChanges changes(*map);
   write(changes);
-  size_t count = 0;
-  changes.EachChanged([&](int, int, const TMapCell &, const TMapCell &) { ++count; });
-  if (count == 0) return;
-  map->Modified = true;
   // A shape is a step of its own, never merged into a stroke.
-  ++FStroke;
-  auto step = std::make_unique<TCellsCommand>(*this, map, EditKind, FStroke, false);
+  auto step = std::make_unique<TCellsCommand>(*this, map, EditKind, FStroke + 1, false);
   step->setText(text);
-  step->Reserve(count);
+  step->Reserve(changes.Touched());
   int x1 = MaxMapSize, y1 = MaxMapSize, x2 = -1, y2 = -1;
   changes.EachChanged([&](int x, int y, const TMapCell &before, const TMapCell &after) {
     step->Add(x, y, before, after);
     x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
   });
+  if (step->Count() == 0) return;
+  map->Modified = true;
+  ++FStroke;
   RecordEdit(step.release());
   if (map != FMap) return;
   BeginCanvasUpdate();

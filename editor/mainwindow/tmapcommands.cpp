@@ -1,6 +1,8 @@
 #include "mainwindow/tmapcommands.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/textcodec.h"
@@ -49,6 +51,32 @@ void RefuseChangedRows(TEditView &view, TEditCommand &step, const TRowsChange &r
 
 // ---------------------------------------------------------------- cells
 
+namespace {
+constexpr int StoredBytes = 8;  // walls 0..3, floor, ceiling, object, orientation
+static_assert(offsetof(TMapCell, Orientation) == StoredBytes - 1, "the stored bytes lead the cell");
+
+const uint8_t *BytesOf(const TMapCell &cell) { return reinterpret_cast<const uint8_t *>(&cell); }
+
+// The stored bytes a kind paints.
+uint8_t KindMask(int kind) {
+  switch (kind) {
+    case kiWalls: return 0x0F;
+    case kiFloors: return 0x10;
+    case kiCeilings: return 0x20;
+    case kiObjects: return 0xC0;
+    default: return 0;
+  }
+}
+
+// The cell's library layer a stored byte refers to; -1 for the orientation.
+int LayerOfByte(int i) {
+  if (i < 4) return clWalls;
+  if (i == 4) return clFloors;
+  if (i == 5) return clCeilings;
+  return i == 6 ? clObjects : -1;
+}
+}  // namespace
+
 TCellsCommand::TCellsCommand(TEditView &view, TMap *map, int kind, int stroke, bool cleared)
     : TEditCommand(view, (cleared ? QStringLiteral("clear ") : QStringLiteral("paint ")) + LayerWord(kind)),
       FMap(map),
@@ -56,75 +84,116 @@ TCellsCommand::TCellsCommand(TEditView &view, TMap *map, int kind, int stroke, b
       FStroke(stroke),
       FSide(map ? map->CursorSide : 0) {}
 
-TCellsCommand::TLayers TCellsCommand::LayersOf(const TMapCell &c) {
-  return TLayers{{c.Wall[0], c.Wall[1], c.Wall[2], c.Wall[3]}, c.Floor, c.Ceiling, c.Object, c.Orientation};
+void TCellsCommand::Reserve(size_t cells) {
+  FCells.reserve(cells);
+  FBytes.reserve(cells * 2 * size_t(std::popcount(KindMask(FKind))));
 }
 
 void TCellsCommand::Add(int x, int y, const TMapCell &before, const TMapCell &after) {
-  FChanges.push_back(TChange{uint8_t(x), uint8_t(y), LayersOf(before), LayersOf(after)});
+  const uint8_t *b = BytesOf(before), *a = BytesOf(after);
+  uint8_t differ = 0;
+  for (int i = 0; i < StoredBytes; ++i) differ |= uint8_t((b[i] != a[i]) << i);
+  if (FRuns.empty() || (differ & ~FRuns.back().Mask)) {
+    // Earlier cells did not keep these bytes: they go on in a stretch of their own.
+    TRun run{uint8_t(KindMask(FKind) | differ | (FRuns.empty() ? 0 : FRuns.back().Mask)), 0, {}, FCells.size(),
+             FBytes.size()};
+    for (int i = 0; i < StoredBytes; ++i)
+      if (run.Mask & (1u << i)) run.Index[run.Width++] = uint8_t(i);
+    FRuns.push_back(run);
+  }
+  const TRun &run = FRuns.back();
+  FCells.push_back(uint16_t(x * MaxMapSize + y));
+  const size_t at = FBytes.size(), w = run.Width;
+  FBytes.resize(at + 2 * w);
+  uint8_t *out = FBytes.data() + at;
+  for (size_t k = 0; k < w; ++k) {
+    out[k] = b[run.Index[k]];
+    out[w + k] = a[run.Index[k]];
+  }
 }
 
 bool TCellsCommand::mergeWith(const QUndoCommand *other) {
   auto *o = dynamic_cast<const TCellsCommand *>(other);
   if (!o || o->FStroke != FStroke || o->FMap != FMap || o->FKind != FKind || Dropped()) return false;
-  FChanges.insert(FChanges.end(), o->FChanges.begin(), o->FChanges.end());
+  const size_t cells = FCells.size(), bytes = FBytes.size();
+  for (const TRun &r : o->FRuns) {
+    if (!FRuns.empty() && FRuns.back().Mask == r.Mask) continue;  // the stretch goes on
+    TRun run = r;
+    run.FirstCell += cells;
+    run.FirstByte += bytes;
+    FRuns.push_back(run);
+  }
+  FCells.insert(FCells.end(), o->FCells.begin(), o->FCells.end());
+  FBytes.insert(FBytes.end(), o->FBytes.begin(), o->FBytes.end());
   return true;
 }
 
-size_t TCellsCommand::Bytes() const { return sizeof(*this) + FChanges.capacity() * sizeof(TChange); }
+size_t TCellsCommand::Bytes() const {
+  return sizeof(*this) + FRuns.capacity() * sizeof(TRun) + FCells.capacity() * sizeof(uint16_t) + FBytes.capacity();
+}
+
+void TCellsCommand::Compact() {
+  FRuns.shrink_to_fit();
+  FCells.shrink_to_fit();
+  FBytes.shrink_to_fit();
+}
 
 bool TCellsCommand::RefersTo(const TListedItem *gone) const { return gone == FMap; }
 
 void TCellsCommand::LayerElementRemoved(TCellLayer layer, int position) {
   if (position < 0 || position >= 255) return;
   const uint8_t gone = uint8_t(position + 1);
-  for (TChange &c : FChanges)
-    for (TLayers *l : {&c.Before, &c.After}) {
-      switch (layer) {
-        case clWalls:
-          for (uint8_t &w : l->Wall) Renumber(w, gone);
-          break;
-        case clFloors: Renumber(l->Floor, gone); break;
-        case clCeilings: Renumber(l->Ceiling, gone); break;
-        case clObjects: Renumber(l->Object, gone); break;
-        default: break;
-      }
+  for (size_t r = 0; r < FRuns.size(); ++r) {
+    const TRun &run = FRuns[r];
+    const size_t end = r + 1 < FRuns.size() ? FRuns[r + 1].FirstByte : FBytes.size();
+    for (int k = 0; k < run.Width; ++k) {
+      if (LayerOfByte(run.Index[k]) != layer) continue;
+      // Each cell's record: its kept bytes before, then after.
+      for (size_t at = run.FirstByte + size_t(k); at < end; at += run.Width) Renumber(FBytes[at], gone);
     }
+  }
 }
 
 void TCellsCommand::Release() {
-  FChanges.clear();
-  FChanges.shrink_to_fit();
+  FRuns = {};
+  FCells = {};
+  FBytes = {};
 }
 
 void TCellsCommand::Apply(bool after) {
-  if (FChanges.empty()) return;
-  auto put = [this](const TChange &c, const TLayers &l) {
-    TMapCell &cell = FMap->CellRef(c.X, c.Y);
-    std::copy(std::begin(l.Wall), std::end(l.Wall), std::begin(cell.Wall));
-    cell.Floor = l.Floor;
-    cell.Ceiling = l.Ceiling;
-    cell.Object = l.Object;
-    cell.Orientation = l.Orientation;
+  if (FCells.empty()) return;
+  auto put = [this](const TRun &run, size_t cell, bool after) {
+    const uint16_t place = FCells[cell];
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(&FMap->CellRef(place / MaxMapSize, place % MaxMapSize));
+    const uint8_t *kept = FBytes.data() + run.FirstByte + (cell - run.FirstCell) * 2 * run.Width + (after ? run.Width : 0);
+    for (int k = 0; k < run.Width; ++k) bytes[run.Index[k]] = kept[k];
   };
+  auto runEnd = [this](size_t r) { return r + 1 < FRuns.size() ? FRuns[r + 1].FirstCell : FCells.size(); };
   // A cell changed twice in a step keeps its first "before" and last "after".
-  if (after)
-    for (const TChange &c : FChanges) put(c, c.After);
-  else
-    for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it) put(*it, it->Before);
+  if (after) {
+    for (size_t r = 0; r < FRuns.size(); ++r)
+      for (size_t c = FRuns[r].FirstCell, end = runEnd(r); c < end; ++c) put(FRuns[r], c, true);
+  } else {
+    for (size_t r = FRuns.size(); r-- > 0;)
+      for (size_t c = runEnd(r); c-- > FRuns[r].FirstCell;) put(FRuns[r], c, false);
+  }
   FMap->Modified = true;
-  const TChange &last = after ? FChanges.back() : FChanges.front();
-  View.RevealMapCell(FMap, FKind, last.X, last.Y, FKind == kiWalls ? FSide : -1);
+  const uint16_t last = after ? FCells.back() : FCells.front();
+  View.RevealMapCell(FMap, FKind, last / MaxMapSize, last % MaxMapSize, FKind == kiWalls ? FSide : -1);
   if (View.ShownMap() != FMap) return;
-  if (FChanges.size() > 256) {
+  if (FCells.size() > 256) {
     int x1 = 255, y1 = 255, x2 = 0, y2 = 0;
-    for (const TChange &c : FChanges) {
-      x1 = std::min<int>(x1, c.X), y1 = std::min<int>(y1, c.Y);
-      x2 = std::max<int>(x2, c.X), y2 = std::max<int>(y2, c.Y);
+    for (const uint16_t place : FCells) {
+      const int x = place / MaxMapSize, y = place % MaxMapSize;
+      x1 = std::min(x1, x), y1 = std::min(y1, y);
+      x2 = std::max(x2, x), y2 = std::max(y2, y);
     }
     View.RedrawCells(FMap, x1, y1, x2, y2);
   } else {
-    for (const TChange &c : FChanges) View.RedrawCells(FMap, c.X, c.Y, c.X, c.Y);
+    for (const uint16_t place : FCells) {
+      const int x = place / MaxMapSize, y = place % MaxMapSize;
+      View.RedrawCells(FMap, x, y, x, y);
+    }
   }
   // The browser shows what the cursor cell holds now.
   if (const uint8_t *byte = FMap->CursorCellByte(FKind); byte && *byte > 0) View.RevealLibraryPosition(*byte - 1);

@@ -22,15 +22,16 @@ public:
   // cells of one press-drag-release together.
   TCellsCommand(TEditView &view, TMap *map, int kind, int stroke, bool cleared);
   void Add(int x, int y, const TMapCell &before, const TMapCell &after);
-  void Reserve(size_t cells) { FChanges.reserve(cells); }
-  int Count() const { return int(FChanges.size()); }
+  // Room for `cells` changes of the painted kind's bytes (a hint).
+  void Reserve(size_t cells);
+  int Count() const { return int(FCells.size()); }
 
   int id() const override { return miCells; }
   bool mergeWith(const QUndoCommand *other) override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
   void LayerElementRemoved(TCellLayer layer, int position) override;
-  void Compact() override { FChanges.shrink_to_fit(); }
+  void Compact() override;
 
 protected:
   void Undo() override { Apply(false); }
@@ -38,21 +39,25 @@ protected:
   void Release() override;
 
 private:
-  struct TLayers {
-    uint8_t Wall[4];
-    uint8_t Floor, Ceiling, Object, Orientation;
+  // A stretch of changes that keep the same stored bytes of their cells (bit
+  // i: byte i of walls 0..3, floor, ceiling, object, orientation): a stroke
+  // or shape keeps only the bytes of its layer, a few bytes a cell, so a
+  // whole map drawn at once stays small in the history.
+  struct TRun {
+    uint8_t Mask;
+    uint8_t Width;     // bytes kept per cell, before and after each
+    uint8_t Index[8];  // the kept bytes' places in the cell
+    size_t FirstCell;  // into FCells
+    size_t FirstByte;  // into FBytes
   };
-  struct TChange {
-    uint8_t X, Y;  // maps are at most 256 cells each way
-    TLayers Before, After;
-  };
-  static TLayers LayersOf(const TMapCell &cell);
   void Apply(bool after);
   TMap *FMap;
   int FKind;
   int FStroke;
   int FSide = 0;
-  std::vector<TChange> FChanges;
+  std::vector<TRun> FRuns;
+  std::vector<uint16_t> FCells;  // x * 256 + y: maps are at most 256 cells each way
+  std::vector<uint8_t> FBytes;   // per cell its kept bytes before, then after
 };
 
 // An item or monster placed on a map (undo takes it out) or deleted from it

@@ -82,18 +82,25 @@ std::vector<QPoint> FloodRegion(const TMap &map, int layer, QPoint start) {
   const int w = map.SizeX, h = map.SizeY;
   const uint8_t match = LayerByte(map.Cell(start.x(), start.y()), layer);
   std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
-  auto mark = [&](int x, int y) { seen[size_t(x) * size_t(h) + size_t(y)] = 1; };
+  // A whole map is the common large case: no growing on the way there.
+  out.reserve(seen.size());
+  // The neighbour across each side, in the order of AcrossSide.
+  constexpr int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
   // The found cells are the queue: the walk reads them in the order they came.
   out.push_back(start);
-  mark(start.x(), start.y());
+  seen[size_t(start.x()) * size_t(h) + size_t(start.y())] = 1;
   for (size_t next = 0; next < out.size(); ++next) {
     const int x = out[next].x(), y = out[next].y();
+    const TMapCell &here = map.Cell(x, y);
     for (int side = 0; side < 4; ++side) {
-      const QPoint n = AcrossSide(x, y, side);
-      if (!map.Inside(n.x(), n.y()) || seen[size_t(n.x()) * size_t(h) + size_t(n.y())]) continue;
-      if (LayerByte(map.Cell(n.x(), n.y()), layer) != match || WallBetween(map, x, y, side)) continue;
-      mark(n.x(), n.y());
-      out.push_back(n);
+      const int nx = x + dx[side], ny = y + dy[side];
+      if (unsigned(nx) >= unsigned(w) || unsigned(ny) >= unsigned(h)) continue;
+      uint8_t &done = seen[size_t(nx) * size_t(h) + size_t(ny)];
+      if (done) continue;
+      const TMapCell &there = map.Cell(nx, ny);
+      if (LayerByte(there, layer) != match || here.Wall[side] != 0 || there.Wall[FacingSide(side)] != 0) continue;
+      done = 1;
+      out.emplace_back(nx, ny);
     }
   }
   return out;
@@ -109,14 +116,22 @@ struct TMarks {
 thread_local TMarks Marks;
 }  // namespace
 
+std::vector<TCellChanges::TTouched> &TCellChanges::SharedTouched() {
+  thread_local std::vector<TTouched> touched;
+  return touched;
+}
+
 TCellChanges::TCellChanges(TMap &map) : FMap(map) {
   if (Marks.InUse) {
     // A second set of changes at the same time keeps a table of its own.
     FOwn.assign(size_t(MaxMapSize) * MaxMapSize, 0);
     FTable = FOwn.data();
     FMark = 1;
+    FTouched = &FOwnTouched;
     return;
   }
+  FTouched = &SharedTouched();
+  FTouched->clear();
   if (++Marks.Last == 0) {
     std::fill(Marks.Mark.begin(), Marks.Mark.end(), 0);
     Marks.Last = 1;
@@ -135,7 +150,7 @@ TMapCell &TCellChanges::Touch(int x, int y) {
   TMapCell &cell = FMap.CellRef(x, y);
   if (mark != FMark) {
     mark = FMark;
-    FTouched.push_back(TTouched{uint8_t(x), uint8_t(y), cell});
+    FTouched->push_back(TTouched{uint8_t(x), uint8_t(y), cell});
   }
   return cell;
 }
@@ -158,8 +173,6 @@ void TCellChanges::PutWall(int x, int y, int side, uint8_t value) {
   if (!FMap.Inside(x, y)) return;
   Touch(x, y).Wall[side & 3] = value;
 }
-
-const TMapCell &TCellChanges::Now(int x, int y) const { return FMap.Cell(x, y); }
 
 std::vector<TCellChanges::TChange> TCellChanges::Changed() const {
   std::vector<TChange> out;

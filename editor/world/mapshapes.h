@@ -6,9 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tmap.h"
 #include "tmapcell.h"
-
-class TMap;
 
 // The cells and sides the map's drawing tools reach, and the bookkeeping of
 // what a drawn shape changed. Nothing here knows about widgets: the tools in
@@ -69,7 +68,9 @@ public:
     TMapCell Before, After;
   };
   // Room for `cells` touched cells (a hint).
-  void Reserve(size_t cells) { FTouched.reserve(cells); }
+  void Reserve(size_t cells) { FTouched->reserve(cells); }
+  // The cells touched so far, changed or not.
+  size_t Touched() const { return FTouched->size(); }
 
   // Puts `value` into `layer` (a kind index: kiFloors, kiCeilings or kiObjects) of (x, y); an
   // object other than none also takes `orientation` (0..3; -1 keeps it).
@@ -79,7 +80,7 @@ public:
   // orientation), in the order they were first touched; `visit` sees each.
   template <class F>
   void EachChanged(F &&visit) const {
-    for (const TTouched &t : FTouched)
+    for (const TTouched &t : *FTouched)
       if (const TMapCell &now = Now(t.X, t.Y); !SameCellBytes(t.Before, now)) visit(int(t.X), int(t.Y), t.Before, now);
   }
   std::vector<TChange> Changed() const;
@@ -90,13 +91,17 @@ private:
     TMapCell Before;
   };
   TMapCell &Touch(int x, int y);
-  const TMapCell &Now(int x, int y) const;
+  const TMapCell &Now(int x, int y) const { return FMap.Cell(x, y); }
   TMap &FMap;
   // Per cell (x * 256 + y) the mark of the changes that touched it last: a
   // table shared by all, so that a shape allocates no table of its own.
   uint32_t FMark;
   uint32_t *FTable;
   std::vector<uint32_t> FOwn;
-  std::vector<TTouched> FTouched;
+  // The touched cells; a buffer shared like the table, so that a shape over a
+  // whole map does not write to fresh memory each time.
+  static std::vector<TTouched> &SharedTouched();
+  std::vector<TTouched> FOwnTouched;
+  std::vector<TTouched> *FTouched;
 };
 

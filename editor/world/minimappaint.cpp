@@ -73,13 +73,7 @@ void TMinimapPainter::Paint(QImage &image, const TMap &map, const TCellRange &ra
     FEvents.Refresh(map.MapEvents());
     FParams.Refresh(map.MapParams());
   }
-  auto marked = [&](int x, int y) {
-    for (const TPlaceMarks *m : {&FEvents, &FParams}) {
-      const TCellMarks c = m->At(x, y, kiMaps), w = m->At(x, y, kiWalls);
-      if (c.Cell || w.Side[0] || w.Side[1] || w.Side[2] || w.Side[3]) return true;
-    }
-    return false;
-  };
+  auto marked = [&](int x, int y) { return FEvents.Any(x, y) || FParams.Any(x, y); };
   const QRgb face = Rgb(ButtonFaceValue);
   const bool items = shown(vlItems), walls = shown(vlWalls) && s >= 2;
   uchar *const bits = image.bits();

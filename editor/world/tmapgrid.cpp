@@ -8,7 +8,7 @@ const TMapCell &TMapGrid::Empty() {
   return empty;
 }
 
-TMapCell &TMapGrid::CellRef(int x, int y) {
+TMapCell &TMapGrid::GrownCellRef(int x, int y) {
   if (x < 0 || y < 0 || x >= MaxMapSize || y >= MaxMapSize)
     throw std::out_of_range("Map cell outside 0..255: " + std::to_string(x) + "," + std::to_string(y));
   if (x >= FExtX || y >= FExtY) Reserve(std::max(FExtX, x + 1), std::max(FExtY, y + 1));

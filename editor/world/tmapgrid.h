@@ -20,7 +20,10 @@ public:
     return FCells[size_t(x) * size_t(FExtY) + size_t(y)];
   }
   // Writable cell; grows the allocated extent when needed. 0 <= x, y < 256.
-  TMapCell &CellRef(int x, int y);
+  TMapCell &CellRef(int x, int y) {
+    if (unsigned(x) < unsigned(FExtX) && unsigned(y) < unsigned(FExtY)) return FCells[size_t(x) * size_t(FExtY) + size_t(y)];
+    return GrownCellRef(x, y);
+  }
   // Makes sure the extent covers sx x sy (keeps every cell).
   void Reserve(int sx, int sy);
   // A whole column of the allocated extent, for bulk reads of map files.
@@ -31,6 +34,7 @@ public:
 
 private:
   static const TMapCell &Empty();
+  TMapCell &GrownCellRef(int x, int y);
   std::vector<TMapCell> FCells;
   int FExtX = 0;
   int FExtY = 0;

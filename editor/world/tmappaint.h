@@ -60,6 +60,12 @@ public:
   // flags, in kinds 0, 2, 3, 4 the cell flag, nothing from kind 5 on or for an
   // empty list. Cells outside the range are unmarked.
   TCellMarks At(int x, int y, int kind) const;
+  // Whether anything marks the cell or one of its sides.
+  bool Any(int x, int y) const {
+    if (FEmpty || FFlags.empty() || x < FRange.FirstX || x > FRange.LastX || y < FRange.FirstY || y > FRange.LastY)
+      return false;
+    return FFlags[size_t(x - FRange.FirstX) * size_t(FHeight) + size_t(y - FRange.FirstY)] != 0;
+  }
 
 private:
   void Build(const TParList &list, const TCellRange &range);
