@@ -37,6 +37,7 @@
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tpropertiesgrid.h"
+#include "mainwindow/tscrollbarstyle.h"
 #include "windows/editorwindows.h"
 #include "world/mappalette.h"
 #include "world/tmap.h"
@@ -239,10 +240,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   ScrollBox2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // Every scroll repaints a scroll bar. The Fusion style fills all of it, so
   // the widgets behind it (the window's frames and splitters) need not be
-  // painted first; other styles may leave parts to their background.
-  if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0)
-    for (QScrollBar *bar : {ScrollBox2->horizontalScrollBar(), ScrollBox2->verticalScrollBar()})
+  // painted first, and the bar can be put together from kept pictures; other
+  // styles may leave parts to their background.
+  if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0) {
+    // Owned by the scroll area, whose bars go before it.
+    auto *bars = new TScrollBarStyle;
+    bars->setParent(ScrollBox2);
+    for (QScrollBar *bar : {ScrollBox2->horizontalScrollBar(), ScrollBox2->verticalScrollBar()}) {
       bar->setAttribute(Qt::WA_OpaquePaintEvent);
+      bar->setStyle(bars);
+    }
+  }
   sb1->addWidget(ScrollBox2, 1);
   auto *previews = new QHBoxLayout;
   Image3 = new QLabel(ScrollBox1);

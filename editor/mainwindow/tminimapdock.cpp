@@ -132,8 +132,12 @@ void TMinimapView::paintEvent(QPaintEvent *event) {
   const QRect pictureRect(Origin(), FPicture.size());
   for (const QRect &r : exposed - QRegion(FPicture.isNull() ? QRect() : pictureRect)) p.fillRect(r, back);
   if (!FPicture.isNull()) {
-    const QRect r = event->rect() & pictureRect;
-    if (!r.isEmpty()) p.drawImage(r.topLeft(), FPicture, r.translated(-pictureRect.topLeft()));
+    // Piece by piece: a view rectangle that moved exposes two thin outlines,
+    // and their bounding box would be copied (and clipped) whole.
+    for (const QRect &part : exposed) {
+      const QRect r = part & pictureRect;
+      if (!r.isEmpty()) p.drawImage(r.topLeft(), FPicture, r.translated(-pictureRect.topLeft()));
+    }
   }
   if (!FViewRect.isNull()) {
     // Red over white: it stands out on a map of any colours.

@@ -40,10 +40,10 @@ void TWall::RenderPattern() {
       auto &pic = SidePictures[size_t(PictureIndex(z))][size_t(side)];
       const bool upright = side == 1 || side == 3;
       PreparePatternPicture(pic, upright ? z : 11 * z, upright ? 11 * z : z);
-      {
-        QPainter p(pic.get());
-        DrawPattern(p, 0, 0, side, z);
-      }
+      // The strip DrawPattern paints, at the picture's corner.
+      int sx, sy, dx, dy;
+      SideGeometry(side, sx, sy, dx, dy);
+      for (int c = 0; c < 11; ++c) FillPatternCell(*pic, c * dx * z, c * dy * z, z, PatternColor(Pattern[0][c]));
       ApplyTransparentMarker(*pic);
     }
   }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <stdexcept>
 
 #include "defs/fields.h"
@@ -137,10 +138,10 @@ void TListedItem::RenderPattern() {
     if (z < 1) continue;
     auto &pic = PatternPictures[size_t(PictureIndex(z))];
     PreparePatternPicture(pic, w * z, h * z);
-    {
-      QPainter p(pic.get());
-      DrawPattern(p, 0, 0, 0, z);
-    }
+    // What DrawPattern paints, without a painter's state for every cell: a
+    // zoom change draws every element of the libraries again.
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) FillPatternCell(*pic, c * z, r * z, z, PatternColor(Pattern[r][c]));
     ApplyTransparentMarker(*pic);
   }
 }
@@ -269,12 +270,25 @@ void PreparePatternPicture(std::unique_ptr<QImage> &picture, int width, int heig
   picture->fill(ColorOfValue(TransparentColor));
 }
 
+void FillPatternCell(QImage &picture, int x, int y, int size, uint32_t colour) {
+  const QRect r = QRect(x, y, size, size) & picture.rect();
+  if (r.isEmpty() || picture.depth() != 32) return;
+  const QRgb pixel = ColorOfValue(colour).rgba();
+  uchar *const bits = picture.bits();
+  const qsizetype bpl = picture.bytesPerLine();
+  for (int row = r.top(); row <= r.bottom(); ++row)
+    std::fill_n(reinterpret_cast<QRgb *>(bits + row * bpl) + r.left(), r.width(), pixel);
+}
+
 void ApplyTransparentMarker(QImage &picture) {
   const QRgb key = ColorOfValue(TransparentColor).rgb();
-  for (int y = 0; y < picture.height(); ++y) {
-    auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x)
-      if (line[x] == key) line[x] = 0;
+  const int width = picture.width(), height = picture.height();
+  if (picture.depth() != 32 || width <= 0) return;
+  uchar *const bits = picture.bits();
+  const qsizetype bpl = picture.bytesPerLine();
+  for (int y = 0; y < height; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+    std::replace(line, line + width, key, QRgb(0));
   }
 }
 

@@ -107,6 +107,10 @@ std::unique_ptr<QImage> LoadPictureSearch(std::unique_ptr<QImage> picture, const
 
 // Cached picture sized width x height in the pattern format, cleared to the marker.
 void PreparePatternPicture(std::unique_ptr<QImage> &picture, int width, int height);
+// One pattern cell of `colour` (a palette value, the marker included) as a
+// size x size square at (x, y) of a prepared picture, clipped to it: written
+// straight into the pixels, as a painter filling in Source mode would.
+void FillPatternCell(QImage &picture, int x, int y, int size, uint32_t colour);
 // Moves on whenever a pattern picture is drawn again: what was composed from
 // the pictures before may be out of date.
 uint64_t PatternPicturesRevision();

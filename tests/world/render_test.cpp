@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <memory>
 
 #include "world/elementkinds.h"
 #include "worldfixture.h"
@@ -137,3 +138,41 @@ TEST_F(RenderTest, RenderAllRendersEveryElementOfTheList) {
 }
 
 }  // namespace
+
+// The pictures are written pixel by pixel; they must be what painting the
+// pattern cell by cell gives, the marker colour (transparent) included.
+TEST_F(RenderTest, RenderingsAreWhatPaintingThePatternGives) {
+  MapZoom = 4;
+  MapPalette[20] = MapPalette[0];  // a user colour equal to the marker turns transparent too
+  TFloors floors;
+  auto *f = static_cast<TListedItem *>(floors.Add(floors.NewItem()));
+  TWalls walls;
+  auto *w = static_cast<TWall *>(walls.Add(walls.NewItem()));
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 11; ++c) f->Pattern[r][c] = w->Pattern[r][c] = uint8_t((r * 7 + c * 3) % 21);
+  f->RenderPattern();
+  w->RenderPattern();
+  auto painted = [](QSize size, auto paint) {
+    std::unique_ptr<QImage> pic;
+    PreparePatternPicture(pic, size.width(), size.height());
+    {
+      QPainter p(pic.get());
+      paint(p);
+    }
+    ApplyTransparentMarker(*pic);
+    return *pic;
+  };
+  for (int zoom : {1, 4}) {
+    SCOPED_TRACE(zoom);
+    const int at = TListedItem::PictureIndex(zoom);
+    EXPECT_EQ(*f->PatternPictures[size_t(at)],
+              painted(QSize(11 * zoom, 11 * zoom), [&](QPainter &p) { f->DrawPattern(p, 0, 0, 0, zoom); }));
+    for (int side = 0; side < 4; ++side) {
+      const bool upright = side == 1 || side == 3;
+      EXPECT_EQ(*w->SidePictures[size_t(at)][size_t(side)],
+                painted(upright ? QSize(zoom, 11 * zoom) : QSize(11 * zoom, zoom),
+                        [&](QPainter &p) { w->DrawPattern(p, 0, 0, side, zoom); }))
+          << "side " << side;
+    }
+  }
+}
