@@ -249,6 +249,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     for (QScrollBar *bar : {ScrollBox2->horizontalScrollBar(), ScrollBox2->verticalScrollBar()}) {
       bar->setAttribute(Qt::WA_OpaquePaintEvent);
       bar->setStyle(bars);
+      // The scroll area keeps each bar in a container of its own, which it
+      // fills: without this, every window frame behind the bar is painted first.
+      if (QWidget *container = bar->parentWidget(); container && container != ScrollBox2)
+        container->setAttribute(Qt::WA_OpaquePaintEvent);
     }
   }
   sb1->addWidget(ScrollBox2, 1);

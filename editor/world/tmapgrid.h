@@ -19,12 +19,6 @@ public:
     if (x < 0 || y < 0 || x >= FExtX || y >= FExtY) return Empty();
     return FCells[size_t(x) * size_t(FExtY) + size_t(y)];
   }
-  // Cells (x, y) to (x, y + count - 1), which lie one after the other, when
-  // all of them are allocated; null otherwise.
-  const TMapCell *Run(int x, int y, int count) const {
-    if (x < 0 || y < 0 || count <= 0 || x >= FExtX || y + count > FExtY) return nullptr;
-    return FCells.data() + size_t(x) * size_t(FExtY) + size_t(y);
-  }
   // Writable cell; grows the allocated extent when needed. 0 <= x, y < 256.
   TMapCell &CellRef(int x, int y) {
     if (unsigned(x) < unsigned(FExtX) && unsigned(y) < unsigned(FExtY)) return FCells[size_t(x) * size_t(FExtY) + size_t(y)];

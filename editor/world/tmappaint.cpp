@@ -573,16 +573,6 @@ void TMap::PaintCached(QPainter &canvas, int kind, const TCellRange &range, bool
         qsizetype bpl = 0;
         std::optional<QPainter> wp;
         for (int x = x0; x <= x1; ++x) {
-          // A column whose cells all stand as they were kept is current as a
-          // whole: one comparison instead of one a cell, which is most of a
-          // repaint from the blocks.
-          if (verify) {
-            const size_t first = cellIndex(x, y0), count = size_t(y1 - y0 + 1);
-            const TMapCell *now = Cells.Run(x, y0, int(count));
-            if (now && !std::memchr(block.Verified.data() + first, 0, count) &&
-                std::memcmp(block.Cells.data() + first, now, count * sizeof(TMapCell)) == 0)
-              continue;
-          }
           for (int y = y0; y <= y1; ++y) {
             const size_t at = cellIndex(x, y);
             const TMapCell &cell = Cell(x, y);
