@@ -6,6 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
 cd build
-# End-to-end launcher runs start a real JVM; one retry absorbs a run starved by a loaded machine,
-# while a test that fails twice still fails the run.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300 --repeat until-pass:2
+# No retries: a test that fails once is a fault to find, not noise.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
