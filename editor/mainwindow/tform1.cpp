@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyle>
 #include <QSpinBox>
 #include <QSplitter>
@@ -244,7 +245,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   // styles may leave parts to their background.
   if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0) {
     // Owned by the scroll area, whose bars go before it.
-    auto *bars = new TScrollBarStyle;
+    auto *bars = new TScrollBarStyle(QStyleFactory::create(style()->name()));
     bars->setParent(ScrollBox2);
     for (QScrollBar *bar : {ScrollBox2->horizontalScrollBar(), ScrollBox2->verticalScrollBar()}) {
       bar->setAttribute(Qt::WA_OpaquePaintEvent);

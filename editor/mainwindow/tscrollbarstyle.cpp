@@ -28,7 +28,7 @@ QRect WithMargin(const QRect &slider, Qt::Orientation orientation) {
 }
 }  // namespace
 
-TScrollBarStyle::TScrollBarStyle() = default;
+TScrollBarStyle::TScrollBarStyle(QStyle *base) : QProxyStyle(base) {}
 
 const QImage &TScrollBarStyle::Picture(const QStyleOptionSlider &bar, bool slider, QSize size,
                                        const QWidget *widget) const {

@@ -15,8 +15,8 @@ class QStyleOptionSlider;
 // whose scroll bars cover all of their rectangle (Fusion's do).
 class TScrollBarStyle : public QProxyStyle {
 public:
-  // Over the application's style.
-  TScrollBarStyle();
+  // Over `base` (owned), the style the bars would have had.
+  explicit TScrollBarStyle(QStyle *base);
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                           const QWidget *widget = nullptr) const override;
   // Pictures drawn by the base style since made (what a test counts).

@@ -17,8 +17,7 @@ protected:
   void SetUp() override {
     Fusion.reset(QStyleFactory::create("Fusion"));
     ASSERT_TRUE(Fusion);
-    Kept = new TScrollBarStyle;  // over a Fusion base of its own, whatever the application's style
-    Kept->setBaseStyle(QStyleFactory::create("Fusion"));
+    Kept = new TScrollBarStyle(QStyleFactory::create("Fusion"));
     KeptOwner.reset(Kept);
   }
   // Two bars alike but for their style.
