@@ -33,7 +33,9 @@ TScrollBarStyle::TScrollBarStyle(QStyle *base) : QProxyStyle(base) {}
 const QImage &TScrollBarStyle::Picture(const QStyleOptionSlider &bar, bool slider, QSize size,
                                        const QWidget *widget) const {
   const double ratio = PixelRatio(widget);
-  const TKey key{size.width(), size.height(), int(bar.orientation), int(bar.state), int(bar.activeSubControls),
+  // The state flags leave bit 30 free for the layout direction.
+  const int state = int(bar.state) | (bar.direction == Qt::RightToLeft ? 1 << 30 : 0);
+  const TKey key{size.width(), size.height(), int(bar.orientation), state, int(bar.activeSubControls),
                  bar.rect.width() * 65536 + bar.rect.height(), bar.palette.cacheKey(), int(ratio * 100), slider};
   if (auto found = FPictures.find(key); found != FPictures.end()) return found->second;
   if (FPictures.size() >= MaxPictures) FPictures.clear();

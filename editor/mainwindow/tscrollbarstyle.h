@@ -23,8 +23,8 @@ public:
   int PicturesMade() const { return FMade; }
 
 private:
-  // Size, orientation, state, active parts, palette, the ends reached, and
-  // whether it is the slider's picture.
+  // Size, orientation, state and direction, active parts, the bar's size,
+  // palette, pixel ratio, and whether it is the slider's picture.
   using TKey = std::tuple<int, int, int, int, int, int, qint64, int, bool>;
   const QImage &Picture(const QStyleOptionSlider &bar, bool slider, QSize size, const QWidget *widget) const;
   mutable std::map<TKey, QImage> FPictures;

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <memory>
@@ -67,6 +69,47 @@ TEST_F(ScrollBarStyle, BarsLookAsTheStyleDrawsThemAtEveryPlace) {
     for (auto *bar : {Plain.get(), Cached.get()}) bar->setEnabled(false);
     ExpectSame("disabled");
   }
+}
+
+// A pointer over a part, or a part held down, changes how it looks: each
+// state is its own picture, drawn as the style draws it.
+TEST_F(ScrollBarStyle, HoveredAndPressedPartsLookAsTheStyleDrawsThem) {
+  Make(Qt::Vertical, {16, 873}, 3328 - 873, 873);
+  struct TState {
+    const char *Name;
+    QStyle::State Flags;
+    QStyle::SubControl Active;
+  };
+  const TState states[] = {{"plain", {}, QStyle::SC_None},
+                           {"over the slider", QStyle::State_MouseOver, QStyle::SC_ScrollBarSlider},
+                           {"slider held", QStyle::State_Sunken, QStyle::SC_ScrollBarSlider},
+                           {"over the lower arrow", QStyle::State_MouseOver, QStyle::SC_ScrollBarAddLine},
+                           {"upper arrow held", QStyle::State_Sunken, QStyle::SC_ScrollBarSubLine}};
+  for (const TState &st : states)
+    for (int value : {0, 1200, 2455}) {
+      SCOPED_TRACE(st.Name);
+      QStyleOptionSlider o;
+      Plain->setValue(value);
+      o.initFrom(Plain.get());
+      o.orientation = Qt::Vertical;
+      o.minimum = 0, o.maximum = 2455, o.pageStep = 873, o.singleStep = 1;
+      o.sliderPosition = o.sliderValue = value;
+      o.subControls = QStyle::SC_All;
+      o.state |= st.Flags | QStyle::State_Enabled;
+      o.activeSubControls = st.Active;
+      QImage plain(16, 873, QImage::Format_RGB32), kept(16, 873, QImage::Format_RGB32);
+      plain.fill(Qt::black);
+      kept.fill(Qt::black);
+      {
+        QPainter p(&plain);
+        Fusion->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, Plain.get());
+      }
+      {
+        QPainter p(&kept);
+        Kept->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, Cached.get());
+      }
+      EXPECT_EQ(plain, kept) << "at " << value;
+    }
 }
 
 TEST_F(ScrollBarStyle, ScrollingDrawsNoNewPictures) {
