@@ -116,6 +116,7 @@ TfrmCodeEdit::TfrmCodeEdit(QWidget *parent) : QWidget(parent), Links(TCodeEditLi
   LabelReadOnly->setWordWrap(true);
   LabelReadOnly->hide();
   MemoEx1 = new TSourceEdit(PanelMemoEx);
+  FSource = MemoEx1;
   MemoEx1->Check = StorableTextCheck(TextRole::Value, [this] { return CurrentForm(); });
   memoCol->addWidget(ToolBar1);
   memoCol->addWidget(LabelReadOnly);
@@ -185,6 +186,7 @@ TfrmCodeEdit::~TfrmCodeEdit() {
   WriteGeometries();
   // Docked into the main window, the source editor outlives this window (and may
   // still lose the focus as that one goes): its handlers no longer come here.
+  if (!FSource) return;
   MemoEx1->OnKeyDown = nullptr;
   MemoEx1->OnKeyPressed = nullptr;
   MemoEx1->OnKeyUp = nullptr;

@@ -188,6 +188,9 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // MemoEx1 while it exists: docked, it belongs to the panel it went to,
+  // which may be gone before this window.
+  QPointer<TSourceEdit> FSource;
   void CreateCompletionControls();
   const TFunctionCatalogue *Catalogue() const;
   // The tokens of the editor text, for one key's questions.
