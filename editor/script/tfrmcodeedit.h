@@ -171,7 +171,8 @@ public:
   QFrame *PanelInfo;  // beside the list: help sentence and return, or a name's value
   QLabel *LabelInfo;
   QFrame *Panel6;  // parameter hint
-  QLabel *Image1, *Image2, *Image3;
+  // Null until made: the event list's filter runs before the hint exists.
+  QLabel *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
   QTimer *Timer1;
 
   // Designed size of the window and of the help window.
