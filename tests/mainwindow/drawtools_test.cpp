@@ -17,6 +17,7 @@
 #include <QUndoStack>
 
 #include "editorfixture.h"
+#include "secondeditor.h"
 #include "mainwindow/tautosave.h"
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tmapcanvas.h"
@@ -524,11 +525,8 @@ TEST_F(DrawOnSample, ShapeToolsAreOffForPlacedThingsLibModeAndThePlaceholder) {
 class DrawReadOnly : public DrawOnSample {
 protected:
   void SetUp() override {
-    FOldState = qgetenv("XDG_STATE_HOME");
-    qputenv("XDG_STATE_HOME", FState.path().toLocal8Bit());
     EditorOnSample::SetUp();
-    FOther = std::make_unique<TProjectRecovery>(Project() + "/");
-    ASSERT_EQ(FOther->Lock(), TProjectRecovery::Locked);
+    ASSERT_TRUE(FSecond.Hold(Project() + "/"));
     dialogs->ExpectChoice(0, QString("This project is open in another editor (process %1).")
                                  .arg(QCoreApplication::applicationPid()));
     Start({Project()});
@@ -538,14 +536,7 @@ protected:
     Room = Maps->Map(0);
     Form1->ShowMap(Room);
   }
-  void TearDown() override {
-    EditorOnSample::TearDown();
-    FOther.reset();
-    qputenv("XDG_STATE_HOME", FOldState);
-  }
-  QTemporaryDir FState;
-  QByteArray FOldState;
-  std::unique_ptr<TProjectRecovery> FOther;
+  TSecondEditor FSecond;
 };
 
 TEST_F(DrawReadOnly, ShapesAndFillsAreRefused) {

@@ -21,6 +21,7 @@
 #include <QUndoStack>
 
 #include "editorfixture.h"
+#include "secondeditor.h"
 #include "mainwindow/tautosave.h"
 #include "mainwindow/tedithistory.h"
 #include "mainwindow/tform2.h"
@@ -397,11 +398,8 @@ TEST_F(RegionWindow, TheStampFollowsTheMouseAndRepaintsOnlyWhatItCovers) {
 class RegionReadOnly : public RegionWindow {
 protected:
   void SetUp() override {
-    FOldState = qgetenv("XDG_STATE_HOME");
-    qputenv("XDG_STATE_HOME", FState.path().toLocal8Bit());
     EditorOnSample::SetUp();
-    FOther = std::make_unique<TProjectRecovery>(Project() + "/");
-    ASSERT_EQ(FOther->Lock(), TProjectRecovery::Locked);
+    ASSERT_TRUE(FSecond.Hold(Project() + "/"));
     dialogs->ExpectChoice(0, "This project is open in another editor");
     Start({Project()});
     ASSERT_TRUE(Form1->FReady);
@@ -411,14 +409,7 @@ protected:
     Form1->SelectKind(kiFloors);
     Form1->ShowMap(Village);
   }
-  void TearDown() override {
-    EditorOnSample::TearDown();
-    FOther.reset();
-    qputenv("XDG_STATE_HOME", FOldState);
-  }
-  QTemporaryDir FState;
-  QByteArray FOldState;
-  std::unique_ptr<TProjectRecovery> FOther;
+  TSecondEditor FSecond;
 };
 
 TEST_F(RegionReadOnly, CopyWorksCutDeleteAndPasteAreRefused) {
