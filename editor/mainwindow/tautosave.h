@@ -2,13 +2,17 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "world/recovery.h"
+
+class QTemporaryDir;
 class QTimer;
 class TForm1;
-class TProjectRecovery;
 
 // The main window's side of crash recovery: the session lock and its
 // question, the recovery question before the project is read, the autosave
@@ -42,13 +46,31 @@ public:
   // Changes that a save would write: the history away from its saved state,
   // or a change the history does not hold.
   bool Unsaved() const;
-  // Nothing in progress that a snapshot could cut in two: no drag, no cell
-  // edit, no dialog or menu open.
+  // A good moment for a snapshot: no drag, no cell edit, no dialog or menu
+  // open. Past its time the autosave waits only a few seconds for one.
   bool Quiet() const;
+  // A command is half done (a question asked in the middle of a paste, a
+  // rename, a load): the data may hold part of it, so no snapshot is taken.
+  bool Busy() const;
   // The timer's work: takes the snapshot and starts writing it. False when
-  // nothing was started (nothing unsaved, not quiet, read-only, a write still
-  // running, or the snapshot failed).
-  bool AutosaveNow();
+  // nothing was started (nothing unsaved, busy, not quiet unless `anyway`,
+  // read-only, a write still running, or the snapshot failed). An open cell
+  // editor keeps its text; the code editor's unstored text is taken as it is.
+  bool AutosaveNow(bool anyway = false);
+
+  // Marks a command half done while it lives (nested scopes count).
+  class THold {
+  public:
+    THold();
+    ~THold();
+    THold(const THold &) = delete;
+    THold &operator=(const THold &) = delete;
+  };
+  // How long past its time the autosave waits for a quiet moment.
+  static constexpr int QuietWaitMs = 5000;
+  // One run of the timer at `now` (ms since the epoch): an autosave when one
+  // is due and the moment allows it; then the timer is set again.
+  void Tick(qint64 now);
   // Waits for a write in progress and takes its result.
   void WaitForWrite();
 
@@ -64,7 +86,19 @@ public:
 private:
   // The questions of Open.
   bool Ask();
+  // Restore chosen: the files another program changed since the autosave
+  // are named, each taken from the autosave or the disk. False: no restore.
+  bool ChooseChangedFiles(const QString &folder);
+  // The project's files are read again (on a helper thread) as what the
+  // unsaved state is based on: after the load and after each save.
+  void RecordBase();
+  std::future<TProjectFileStates> FBaseReading;
+  std::optional<TProjectFileStates> FBase;
+  // The folder the restore reads from when files were taken from the disk.
+  std::unique_ptr<QTemporaryDir> FRestoreCopy;
   void Timer1Timer();
+  // Since when the autosave is due and waits for a quiet moment (0: not due).
+  qint64 FDueSince = 0;
   void Collect(int generation);
   TForm1 &F;
   std::unique_ptr<TProjectRecovery> FRecovery;

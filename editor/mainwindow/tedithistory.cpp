@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "defs/parlist.h"
+#include "world/tmap.h"
 
 TEditCommand::TEditCommand(TEditView &view, const QString &text) : View(view) { setText(text); }
 
@@ -33,6 +34,7 @@ void TEditCommand::Replay(F &&f) {
   // QUndoStack calls from Qt's handlers: nothing may leave them.
   try {
     f();
+    if (TMap *map = MapChanged()) map->Modified = true;
   } catch (const std::exception &e) {
     View.ReportError(e);
   } catch (...) {
@@ -84,6 +86,7 @@ void TEditHistory::Push(TEditCommand *command) {
     return;
   }
   command->FHistory = this;
+  if (TMap *map = command->MapChanged()) map->Modified = true;
   const int count = FStack->count(), index = FStack->index();
   auto *before = index > 0 ? dynamic_cast<TEditCommand *>(const_cast<QUndoCommand *>(FStack->command(index - 1))) : nullptr;
   FStack->push(command);  // may merge it into the step on top, and delete it then

@@ -13,6 +13,7 @@ class TEditHistory;
 class TListedItem;
 class TLoadSaveItem;
 class TLoadSaveList;
+class TMap;
 
 // The steps that grow while one edit goes on (QUndoCommand::id): a stroke's
 // cells, a drag's moves, one sizing of an area, a pattern stroke.
@@ -41,6 +42,10 @@ public:
   virtual void ItemDefRemoved(const TListedItem *def) { (void)def; }
   // The step no longer grows (a newer one came): spare room it holds goes.
   virtual void Compact() {}
+  // The map whose file this step changes (nullptr: none, or several that the
+  // step marks itself). The history marks it modified when the step is
+  // recorded, undone or redone, so the autosave takes it.
+  virtual TMap *MapChanged() const { return nullptr; }
   // The step can never run again: its data goes, and the stack drops it when
   // undo or redo reaches it.
   void Drop();

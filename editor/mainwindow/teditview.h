@@ -70,8 +70,9 @@ public:
   // being typed is posted (or dropped) and the table is not written back.
   virtual void ReleaseList(TParList *list) = 0;
 
-  // A change the history does not hold was made (or found).
-  virtual void MarkOutsideEdit() = 0;
+  // A change the history does not hold was made (or found); `map`, when
+  // given, is the map whose file it changes (marked for the autosave).
+  virtual void MarkOutsideEdit(TMap *map = nullptr) = 0;
   // A step that failed says why; the window stays usable.
   virtual void ReportError(const std::exception &e) = 0;
 };

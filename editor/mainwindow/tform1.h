@@ -631,7 +631,7 @@ public:
   // Takes a step made by an edit (nothing while a step is being replayed).
   void RecordEdit(TEditCommand *command);
   // Marks a change the history cannot undo.
-  void MarkOutsideEdit() override;
+  void MarkOutsideEdit(TMap *map = nullptr) override;
   // Records the cell bytes an edit of (x, y) on `map` changed from `before`.
   void RecordCellEdit(TMap *map, int x, int y, const TMapCell &before, bool cleared);
   // Nothing may point at a placed thing about to leave its list: the code

@@ -27,6 +27,7 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/tgridcommands.h"
 #include "mainwindow/tedithistory.h"
+#include "world/dataset.h"
 #include "world/textform.h"
 #include "mainwindow/tfrmexpandededit.h"
 #include "mainwindow/tpropertiesgrid.h"
@@ -498,7 +499,7 @@ void TForm1::tblMainAfterPost() {
   TGridStepScope step(*this);
   // A post no step can hold (no owner found, or made while a step replays)
   // still reaches the files.
-  if (!step.Owns() && !FGridStep) MarkOutsideEdit();
+  if (!step.Owns() && !FGridStep) MarkOutsideEdit(MapOfOwner(EventsPage() ? EventsOwner() : ParamsOwner()));
   if (!EventsPage()) PostEffects(name, value);
   step.Finish("change " + ToDisplay(name), name, name);
 }
@@ -552,7 +553,7 @@ void TForm1::EndGridStep(const QString &text, const std::string &rowBefore, cons
 void TForm1::DropGridStep() {
   TGridCommand *step = std::exchange(FGridStep, nullptr);
   if (!step) return;
-  if (step->Finish(QString(), std::string(), std::string()) || FTableEdited) MarkOutsideEdit();
+  if (step->Finish(QString(), std::string(), std::string()) || FTableEdited) MarkOutsideEdit(step->MapChanged());
   delete step;
 }
 
@@ -842,7 +843,7 @@ void TForm1::ToolButton2Click() {
   TGridStepScope step(*this);
   tblMain.Delete();
   FTableEdited = true;
-  if (!step.Owns() && !FGridStep) MarkOutsideEdit();
+  if (!step.Owns() && !FGridStep) MarkOutsideEdit(MapOfOwner(EventsPage() ? EventsOwner() : ParamsOwner()));
   step.Finish("remove field " + ToDisplay(name), name, std::string(), true);
 }
 

@@ -70,6 +70,8 @@ TListedItem *TForm1::SelectedElement() const {
 }
 
 void TForm1::ToolButton13Click() {
+  // Its questions come between the parts of the change: no autosave meanwhile.
+  TAutosave::THold hold;
   std::string name;
   if (EditKind == kiMaps) {
     // A new map: its file is written before it joins the list, so a map that
@@ -147,6 +149,8 @@ TListedItem *TForm1::ManagedElement(const QString &verb) {
 }
 
 void TForm1::ToolButton15Click() {
+  // Its questions come between the parts of the change: no autosave meanwhile.
+  TAutosave::THold hold;
   TListedList *list = ListOfKind(EditKind);
   // In Lib mode the maps list shows the maps too: they are renamed with their files.
   TListedItem *element = EditKind == kiMaps && EditorMode == TEditorMode::Lib ? SelectedElement() : ManagedElement("rename");
@@ -228,6 +232,8 @@ void TForm1::KeepRenamedNode(const std::string &name) {
 }
 
 void TForm1::ToolButton14Click() {
+  // Its questions come between the parts of the change: no autosave meanwhile.
+  TAutosave::THold hold;
   DialogService &dialogs = DialogService::instance();
   if (EditKind == kiMaps && EditorMode == TEditorMode::Lib) {
     SayWhy("Maps are removed in Edit mode (F5), where their files are.");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "defs/startupglobals.h"
+#include "mainwindow/tautosave.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/tform2.h"
 #include "mainwindow/tmapcanvas.h"
@@ -217,6 +218,7 @@ void TForm1::PasteClick() {
 }
 
 void TForm1::PasteRegionAt(const TMapRegion &region, int left, int top) {
+  TAutosave::THold hold;  // questions asked between the plan and the change
   if (!ToolUsable(tiSelect) || RefuseReadOnly() || !SettleEdits(*this)) return;
   TMap *map = FMap;
   TNameClash clash = TNameClash::KeepBoth;

@@ -119,7 +119,8 @@ void TForm1::WatchCodeEditor() {
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
   // Typing adds to the document's undo history. Loading an event does not,
   // though the document passes through "modified" while its text is replaced.
-  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this, [this] { MarkOutsideEdit(); });
+  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this,
+          [this] { MarkOutsideEdit(MapOfOwner(frmCodeEdit->CurrentElement)); });
 }
 
 bool TForm1::CodeEditorHasFocus() const {
@@ -155,9 +156,10 @@ void TForm1::RecordEdit(TEditCommand *command) {
   FModified = true;
 }
 
-void TForm1::MarkOutsideEdit() {
+void TForm1::MarkOutsideEdit(TMap *map) {
   FOutsideEdits = true;
   FModified = true;
+  if (map) map->Modified = true;
 }
 
 void TForm1::RecordCellEdit(TMap *map, int x, int y, const TMapCell &before, bool cleared) {

@@ -16,20 +16,6 @@
 #include "world/tmapevents.h"
 
 namespace {
-// The map a list belongs to: the owner itself, or the map a placed item or
-// monster lies on. Placed NPCs and library elements belong to none.
-TMap *MapOf(TListedItem *owner) {
-  if (auto *map = dynamic_cast<TMap *>(owner)) return map;
-  if (!owner || !Maps) return nullptr;
-  for (int i = 0; i < Maps->Count(); ++i) {
-    TMap *map = Maps->Map(i);
-    if (owner->OwnerList == static_cast<TListedList *>(map->Items.get()) ||
-        owner->OwnerList == static_cast<TListedList *>(map->Monsters.get()))
-      return map;
-  }
-  return nullptr;
-}
-
 TArea Union(const TArea &a, const TArea &b) {
   return TArea{std::min({a.Left, a.Right, b.Left, b.Right}), std::min({a.Top, a.Bottom, b.Top, b.Bottom}),
                std::max({a.Left, a.Right, b.Left, b.Right}), std::max({a.Top, a.Bottom, b.Top, b.Bottom})};
@@ -39,7 +25,7 @@ TArea Union(const TArea &a, const TArea &b) {
 TGridCommand::TGridCommand(TEditView &view, TListedItem *owner, TParList *list, bool events, std::string suffix, int kind)
     : TEditCommand(view, QString()),
       FOwner(owner),
-      FMap(MapOf(owner)),
+      FMap(MapOfOwner(owner)),
       FList(list),
       FEvents(events),
       FSuffix(std::move(suffix)),

@@ -35,6 +35,7 @@ public:
 
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
+  TMap *MapChanged() const override { return FMap; }
 
 protected:
   void Undo() override { Apply(false); }

@@ -30,6 +30,7 @@ public:
   bool mergeWith(const QUndoCommand *other) override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
+  TMap *MapChanged() const override { return FMap; }
   void LayerElementRemoved(TCellLayer layer, int position) override;
   void Compact() override;
 
@@ -72,6 +73,7 @@ public:
   ~TPlacedCommand() override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
+  TMap *MapChanged() const override { return FMap; }
   void ItemDefRemoved(const TListedItem *def) override;
 
 protected:
@@ -97,6 +99,7 @@ public:
   bool mergeWith(const QUndoCommand *other) override;
   size_t Bytes() const override { return sizeof(*this); }
   bool RefersTo(const TListedItem *gone) const override { return gone == FMap || gone == FItem; }
+  TMap *MapChanged() const override { return FMap; }
 
 protected:
   void Undo() override { Apply(FFromX, FFromY); }
@@ -121,6 +124,7 @@ public:
   bool mergeWith(const QUndoCommand *other) override;
   size_t Bytes() const override { return sizeof(*this) + FRows.Bytes(); }
   bool RefersTo(const TListedItem *gone) const override { return gone == FMonster || (FMap && gone == FMap); }
+  TMap *MapChanged() const override { return FMap; }
   bool Empty() const { return FBefore == FAfter && FRows.Empty(); }
 
 protected:
@@ -143,6 +147,7 @@ public:
   TEventMoveCommand(TEditView &view, TMap *map, std::string from, std::string to);
   size_t Bytes() const override { return sizeof(*this) + FFrom.capacity() + FTo.capacity(); }
   bool RefersTo(const TListedItem *gone) const override { return gone == FMap; }
+  TMap *MapChanged() const override { return FMap; }
 
 protected:
   void Undo() override { Apply(false); }

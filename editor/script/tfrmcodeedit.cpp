@@ -358,6 +358,15 @@ void TfrmCodeEdit::StoreCode() {
   MirrorCode(code);
 }
 
+bool TfrmCodeEdit::UnstoredCode(std::string &code) const {
+  if (!CurrentElement || !CurrentEvents || CurrentEventName.empty() || IsReadOnly()) return false;
+  if (!MemoEx1->document()->isModified()) return false;
+  code = EditorCode();
+  if (const TLoadSaveItem *item = CurrentEvents->FindByName(CurrentEventName))
+    return static_cast<const TPar *>(item)->Value != code;
+  return !TrimBlanks(code).empty();
+}
+
 void TfrmCodeEdit::MirrorCode(const std::string &code) {
   const std::string rowName = TableRowName();
   if (rowName.empty()) return;

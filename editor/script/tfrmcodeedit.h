@@ -74,6 +74,9 @@ public:
   std::string OpenElementEvent(TBasicItem *element, const std::string &eventName);
   // Writes the editor text into the current event and mirrors it into MirrorTable.
   void StoreCode();
+  // The text StoreCode would write now, when it differs from what the event
+  // holds (false: nothing to store, or the events are read-only).
+  bool UnstoredCode(std::string &code) const;
   // The event list's click: stores, then loads the selected event.
   void SelectEvent();
   void RenameCurrentEvent(const std::string &newName);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,13 @@ void SaveMaps(const QString &folder);
 // The file of a map in `folder`: the one it was read from whatever the letter
 // case of its ending ("Loud.MAP"), or folder + name + ".map" for a new map.
 QString MapFileOf(const QString &folder, const TMap &map);
+// The same among `files`, the map files of `folder` listed once (MapFiles).
+QString MapFileOf(const QString &folder, const QStringList &files, const TMap &map);
+// The map files of `folder` ("*.map" in any letter case), in the order they are read.
+QStringList MapFiles(const QString &folder);
+// The map whose file holds `owner`'s lists: the map itself, or the map a
+// placed item or monster lies on; nullptr for library elements and placed NPCs.
+TMap *MapOfOwner(const TBasicItem *owner);
 
 // Entries 0..16 := FixedColors; 17 onwards from the file when it exists.
 void LoadMapColors(const QString &fileName);

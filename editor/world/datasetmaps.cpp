@@ -112,7 +112,8 @@ bool WriteMapFiles(const std::vector<QString> &files, int threads) {
   return true;
 }
 
-// The map files of `folder`, in the order they are read.
+}  // namespace
+
 QStringList MapFiles(const QString &folder) {
   QDir dir(folder);
   const QStringList names =
@@ -126,6 +127,7 @@ QStringList MapFiles(const QString &folder) {
   return files;
 }
 
+namespace {
 // The file of `map` among the map files of `folder`: its own name with ".map"
 // in any letter case, the lower-case ending first.
 QString MapFileAmong(const QString &folder, const QStringList &files, const TMap &map) {
@@ -149,9 +151,31 @@ void ScanMaps(const QString &folder, const QString &recovered) {
   TNameLookup walls(Walls.get()), floors(Floors.get()), ceilings(Ceilings.get()), objects(Objects.get()),
       items(ItemDefs.get()), monsters(MonsterDefs.get());
   QStringList files = MapFiles(folder);
-  if (!recovered.isEmpty())
-    for (QString &file : files)
-      if (const QString kept = recovered + file.section('/', -1); QFileInfo::exists(kept)) file = kept;
+  // The maps an autosave holds are read from it, under the name of the
+  // project's file ("Loud.MAP"); an autosave that named it "Loud.map" is
+  // found as well.
+  std::vector<bool> restored(size_t(files.size()), false);
+  if (!recovered.isEmpty()) {
+    const QStringList kept = MapFiles(recovered);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+      const QString name = files[i].section('/', -1);
+      QString found;
+      for (const QString &k : kept) {
+        const QString keptName = k.section('/', -1);
+        if (keptName == name) {
+          found = k;
+          break;
+        }
+        if (found.isEmpty() && keptName.compare(name, Qt::CaseInsensitive) == 0 &&
+            keptName.left(keptName.size() - 4) == name.left(name.size() - 4))
+          found = k;
+      }
+      if (!found.isEmpty()) {
+        files[i] = found;
+        restored[size_t(i)] = true;
+      }
+    }
+  }
 
   // Maps are independent of each other once the libraries are loaded: read
   // them on every core. The main thread then takes them in file order, reading
@@ -188,6 +212,8 @@ void ScanMaps(const QString &folder, const QString &recovered) {
       a.Map->LoadFromFile(files[qsizetype(i)]);
     }
     MapFileVersion = uint8_t(a.Map->FileVersion);
+    // Only memory holds a restored map's state until the next save.
+    if (restored[i]) a.Map->Modified = true;
     Maps->Add(std::move(a.Map));
   }
   const QString npcs = recovered.isEmpty() ? folder : recovered;
@@ -246,6 +272,24 @@ void SaveMaps(const QString &folder) {
 }
 
 QString MapFileOf(const QString &folder, const TMap &map) { return MapFileAmong(folder, MapFiles(folder), map); }
+
+QString MapFileOf(const QString &folder, const QStringList &files, const TMap &map) {
+  return MapFileAmong(folder, files, map);
+}
+
+TMap *MapOfOwner(const TBasicItem *owner) {
+  if (!owner) return nullptr;
+  if (auto *map = dynamic_cast<const TMap *>(owner)) return const_cast<TMap *>(map);
+  auto *thing = dynamic_cast<const TListedItem *>(owner);
+  if (!thing || !thing->OwnerList || !Maps) return nullptr;
+  for (int i = 0; i < Maps->Count(); ++i) {
+    TMap *map = Maps->Map(i);
+    if (thing->OwnerList == static_cast<TListedList *>(map->Items.get()) ||
+        thing->OwnerList == static_cast<TListedList *>(map->Monsters.get()))
+      return map;
+  }
+  return nullptr;
+}
 
 TListedList *LibraryOfKind(int kind) {
   switch (kind) {

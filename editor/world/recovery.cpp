@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -24,13 +25,32 @@ const char *const ContentsHeader = "Tarnvale autosave 1";
 const char *const RestoringFile = "restoring";
 const char *const LastSaveFile = "last-save";
 const char *const SetAsideSuffix = ".damaged";
+const char *const KeptFile = "kept";
 
 QByteArray Encode(const QString &text) { return text.toUtf8().toPercentEncoding("/"); }
 QString Decode(const QByteArray &text) { return QString::fromUtf8(QByteArray::fromPercentEncoding(text)); }
 
-QByteArray Checksum(const std::string &bytes) {
-  return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha1)
-      .toHex();
+QByteArray Checksum(QByteArrayView bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
+QByteArray Checksum(const std::string &bytes) { return Checksum(QByteArrayView(bytes.data(), qsizetype(bytes.size()))); }
+
+// The state of one file on disk; Size -1 when it is missing or unreadable.
+TProjectFileState StateOf(const QString &file, const QString &name) {
+  TProjectFileState state{name, -1, {}};
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return state;
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!hash.addData(&f)) return state;
+  state.Size = f.size();
+  state.Sum = hash.result().toHex();
+  return state;
+}
+
+QString KeyOf(const QString &path) {
+  QString name = QFileInfo(path).fileName();
+  for (QChar &c : name)
+    if (!c.isLetterOrNumber() && c != '.' && c != '-' && c != '_') c = '_';
+  const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return name.left(64) + "-" + QString::fromLatin1(hash);
 }
 
 void WriteWhole(const QString &file, const QByteArray &bytes) {
@@ -49,6 +69,8 @@ struct TContents {
     QByteArray Sum;
   };
   std::vector<TEntry> Files;
+  bool HasBase = false;
+  TProjectFileStates Base;
 };
 
 TContents ReadContents(const QString &folder) {
@@ -67,6 +89,14 @@ TContents ReadContents(const QString &folder) {
       const qint64 size = w[1].toLongLong(&ok);
       if (!ok) return c;
       c.Files.push_back({Decode(w[3]), size, w[2]});
+    } else if (w[0] == "base" && w.size() == 4) {
+      bool ok = false;
+      const qint64 size = w[1].toLongLong(&ok);
+      if (!ok) return c;
+      c.HasBase = true;
+      c.Base.push_back({Decode(w[3]), size, w[2] == "-" ? QByteArray() : w[2]});
+    } else if (w[0] == "base-known" && w.size() == 1) {
+      c.HasBase = true;
     } else if (w[0] == "end") {
       ended = true;
     }
@@ -92,12 +122,23 @@ QString RecoveryRoot() {
 }
 
 QString RecoveryKey(const QString &projectDir) {
-  const QString path = QDir::cleanPath(QFileInfo(projectDir).absoluteFilePath());
-  QString name = QFileInfo(path).fileName();
-  for (QChar &c : name)
-    if (!c.isLetterOrNumber() && c != '.' && c != '-' && c != '_') c = '_';
-  const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-  return name.left(64) + "-" + QString::fromLatin1(hash);
+  // One project reached through a symbolic link is still one project: one lock.
+  const QString canonical = QFileInfo(projectDir).canonicalFilePath();
+  return canonical.isEmpty() ? LegacyRecoveryKey(projectDir) : KeyOf(QDir::cleanPath(canonical));
+}
+
+QString LegacyRecoveryKey(const QString &projectDir) {
+  return KeyOf(QDir::cleanPath(QFileInfo(projectDir).absoluteFilePath()));
+}
+
+TProjectFileStates ReadProjectFileStates(const QString &projectDir) {
+  TProjectFileStates states;
+  for (const char *sub : {"def", "maps"}) {
+    const QDir dir(projectDir + sub);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+      states.push_back(StateOf(dir.filePath(name), QString::fromLatin1(sub) + "/" + name));
+  }
+  return states;
 }
 
 std::string LibraryNamesKey() {
@@ -127,14 +168,19 @@ TRecoverySnapshot TRecoverySnapshot::Take(const QString &project, const QString 
     keep("def/" + name, *stream);
   });
   if (!withMaps) return s;
-  if (Maps)
+  if (Maps) {
+    // Named as the save names the map's file, so a restore reads it back for
+    // that file ("Loud.MAP" stays "Loud.MAP").
+    const QString mapsFolder = project + "maps/";
+    const QStringList files = MapFiles(mapsFolder);
     for (int i = 0; i < Maps->Count(); ++i) {
       TMap *map = Maps->Map(i);
       if (!allMaps && !map->Modified) continue;
       TZQFileStreamBinary stream{TInMemory{}};
       map->SaveToStream(stream);
-      keep(map->MapFileName("maps/"), stream);
+      keep("maps/" + MapFileOf(mapsFolder, files, *map).section('/', -1), stream);
     }
+  }
   TZQFileStreamBinary npcs{TInMemory{}};
   if (PlacedNPCs) {
     PlacedNPCs->SaveToStream(npcs);
@@ -151,6 +197,12 @@ void TRecoverySnapshot::WriteTo(const QString &folder) const {
   QDir().mkpath(folder + "maps");
   QByteArray contents = QByteArray(ContentsHeader) + "\nproject " + Encode(Project) + "\ntime " +
                         Time.toString(Qt::ISODateWithMs).toLatin1() + "\n";
+  if (Base) {
+    contents += "base-known\n";
+    for (const TProjectFileState &b : *Base)
+      contents += "base " + QByteArray::number(b.Size) + " " + (b.Sum.isEmpty() ? QByteArray("-") : b.Sum) + " " +
+                  Encode(b.Name) + "\n";
+  }
   {
     TSaveBatch batch;
     for (const TFile &file : Files) {
@@ -169,7 +221,10 @@ void TRecoverySnapshot::WriteTo(const QString &folder) const {
 // ---------------------------------------------------------------- TProjectRecovery
 
 TProjectRecovery::TProjectRecovery(const QString &projectDir, const QString &root)
-    : FFolder(root + RecoveryKey(projectDir) + "/"), FProject(projectDir) {}
+    : FFolder(root + RecoveryKey(projectDir) + "/"), FProject(projectDir) {
+  const QString legacy = root + LegacyRecoveryKey(projectDir) + "/";
+  if (legacy != FFolder) FLegacyFolder = legacy;
+}
 
 TProjectRecovery::~TProjectRecovery() { Unlock(); }
 
@@ -207,16 +262,15 @@ void TProjectRecovery::Unlock() {
 }
 
 QDateTime TProjectRecovery::LastSave() const {
+  // Only the editor's own saves count: a file another program wrote (version
+  // control, say) is no save of the unsaved work and hides no autosave; a
+  // restore names such files instead.
   QDateTime last;
-  QFile f(FFolder + LastSaveFile);
-  if (f.open(QIODevice::ReadOnly))
-    last = QDateTime::fromString(QString::fromLatin1(f.readAll().trimmed()), Qt::ISODateWithMs);
-  // Files only a save writes: a save by another program counts too.
-  QStringList files = QDir(FProject + "def").entryList({"*.zq7"}, QDir::Files);
-  for (QString &file : files) file = FProject + "def/" + file;
-  files << FProject + "maps/defined.npcs";
-  for (const QString &file : files) {
-    const QDateTime t = Modified(file);
+  for (const QString &folder : {FFolder, FLegacyFolder}) {
+    if (folder.isEmpty()) continue;
+    QFile f(folder + LastSaveFile);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(f.readAll().trimmed()), Qt::ISODateWithMs);
     if (t.isValid() && (!last.isValid() || t > last)) last = t;
   }
   return last;
@@ -225,23 +279,47 @@ QDateTime TProjectRecovery::LastSave() const {
 std::optional<TRecoveryFound> TProjectRecovery::Find() const {
   std::optional<TRecoveryFound> found;
   const QDateTime lastSave = LastSave();
-  const QFileInfoList folders = QDir(FFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QFileInfo &info : folders) {
-    const QString folder = info.absoluteFilePath() + "/";
-    if (folder == FOwn || info.fileName().endsWith(SetAsideSuffix)) continue;
-    TRecoveryFound f{folder, {}, QFileInfo::exists(folder + RestoringFile)};
-    if (!QFileInfo::exists(folder + ContentsFile)) {
-      // An autosave that never finished; only the lock's holder writes here.
-      if (IsLocked()) QDir(folder).removeRecursively();
-      continue;
+  for (const QString &root : {FFolder, FLegacyFolder}) {
+    if (root.isEmpty()) continue;
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : folders) {
+      const QString folder = info.absoluteFilePath() + "/";
+      if (folder == FOwn || info.fileName().endsWith(SetAsideSuffix)) continue;
+      TRecoveryFound f{folder, {}, QFileInfo::exists(folder + RestoringFile)};
+      if (!QFileInfo::exists(folder + ContentsFile)) {
+        // An autosave that never finished; only the lock's holder writes here.
+        if (IsLocked() && root == FFolder) QDir(folder).removeRecursively();
+        continue;
+      }
+      const TContents contents = ReadContents(folder);
+      // An unreadable list is still offered: restoring it names it.
+      f.Time = contents.Read ? contents.Time : Modified(folder + ContentsFile);
+      f.Kept = QFileInfo::exists(folder + KeptFile);
+      f.LastSave = lastSave;
+      if (f.OlderThanLastSave() && !f.Kept) continue;
+      if (!found || f.Time > found->Time) found = f;
     }
-    const TContents contents = ReadContents(folder);
-    // An unreadable list is still offered: restoring it names it.
-    f.Time = contents.Read ? contents.Time : Modified(folder + ContentsFile);
-    if (lastSave.isValid() && f.Time <= lastSave) continue;
-    if (!found || f.Time > found->Time) found = f;
   }
   return found;
+}
+
+void TProjectRecovery::Keep(const QString &folder) { WriteWhole(folder + KeptFile, "kept\n"); }
+
+QStringList TProjectRecovery::ChangedOnDisk(const QString &folder, const QString &projectDir, bool &known) {
+  const TContents contents = ReadContents(folder);
+  known = contents.Read && contents.HasBase;
+  QStringList changed;
+  if (!known) return changed;
+  for (const TContents::TEntry &entry : contents.Files) {
+    // The autosave's files carry the project's names: "def/walls.zq7", "maps/Tarn.map".
+    const auto base = std::find_if(contents.Base.begin(), contents.Base.end(),
+                                   [&](const TProjectFileState &b) { return b.Name == entry.Name; });
+    // A file made after the base was taken (a new map) was made by the editor itself.
+    if (base == contents.Base.end()) continue;
+    const TProjectFileState now = StateOf(projectDir + entry.Name, entry.Name);
+    if (!(now == *base)) changed << entry.Name;
+  }
+  return changed;
 }
 
 QStringList TProjectRecovery::Damaged(const QString &folder) {

@@ -41,7 +41,7 @@ public:
   void AboutToRemove(TListedItem *) override {}
   void ReleaseCodeEditor() override {}
   void ReleaseList(TParList *) override {}
-  void MarkOutsideEdit() override {}
+  void MarkOutsideEdit(TMap *) override {}
   void ReportError(const std::exception &e) override { ADD_FAILURE() << e.what(); }
 };
 

@@ -4,84 +4,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QUndoStack>
 
-#include "editorfixture.h"
-#include "mainwindow/tautosave.h"
-#include "mainwindow/tedithistory.h"
+#include "recoveryfixture.h"
+#include "defs/zqfilestream.h"
+#include "mainwindow/tpropertiesgrid.h"
+#include "script/tfrmcodeedit.h"
+#include "world/tplaced.h"
 #include "startup/tfrmconfig.h"
 #include "world/elementkinds.h"
 #include "world/recovery.h"
 #include "world/tmap.h"
-
-namespace {
-using TFiles = std::map<QString, std::string>;
-enum { Restore = 0, KeepForLater = 1, Discard = 2 };
-enum { ReadOnly = 0, Quit = 1 };
-}  // namespace
-
-class RecoveryOnSample : public EditorOnSample {
-protected:
-  void SetUp() override {
-    EditorOnSample::SetUp();
-    // Autosaves and locks of this test only.
-    FOldState = qgetenv("XDG_STATE_HOME");
-    qputenv("XDG_STATE_HOME", (FState.path()).toLocal8Bit());
-  }
-  void TearDown() override {
-    EditorOnSample::TearDown();
-    qputenv("XDG_STATE_HOME", FOldState);
-  }
-  QString RecoveryFolder() const { return RecoveryRoot() + RecoveryKey(Project() + "/") + "/"; }
-  // The autosaves of the project (not those kept aside).
-  QStringList Autosaves() const {
-    QStringList out;
-    for (const QString &name : QDir(RecoveryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-      if (!name.endsWith(".damaged")) out << RecoveryFolder() + name + "/";
-    return out;
-  }
-  TAutosave &Autosave() { return *Form1->FAutosave; }
-  // The editor goes without a clean end (the autosaves stay), then starts again.
-  void Crash() {
-    DestroyEditorWindows();
-    ResetDataSet();
-    ResetStartupGlobals();
-    ResetPaletteGlobals();
-    EditKind = 0;
-    SetProgramDir(Game() + "/");
-  }
-  void Restart() {
-    Crash();
-    Start({Project()});
-  }
-  // Paints floor 1 of the library into cell (x, y) of the map, with the mouse.
-  void Paint(TMap *map, int x, int y) {
-    Form1->SelectKind(kiFloors);
-    if (Form1->FMap != map) Form1->ShowMap(map);
-    Form1->SelectNodeByIndex(1);
-    const int c = 13 * MapZoom;
-    const QPoint at(x * c + c / 2, (map->SizeY - 1 - y) * c + c / 2);
-    Form1->Image1MouseDown(Qt::LeftButton, at);
-    Form1->Image1MouseUp();
-  }
-  // An edit outside the history: a game parameter.
-  void ChangeValue() {
-    GameParams->SetValue("startMap", "Tarn");
-    Form1->MarkOutsideEdit();
-  }
-  // Paints, changes a value and autosaves; returns the painted floor.
-  int EditAndAutosave() {
-    TMap *map = Maps->Map(1);
-    Paint(map, 2, 3);
-    ChangeValue();
-    EXPECT_TRUE(Autosave().AutosaveNow());
-    Autosave().WaitForWrite();
-    EXPECT_EQ(Autosave().LastError(), "");
-    return map->Cell(2, 3).Floor;
-  }
-  QTemporaryDir FState;
-  QByteArray FOldState;
-};
 
 TEST_F(RecoveryOnSample, AnAutosaveWritesOnlyOutsideTheProject) {
   StartOnSample();
@@ -274,4 +213,308 @@ TEST_F(RecoveryOnSample, ASaveOrClosingWithoutSavingEndsTheAutosave) {
   dialogs->ExpectMessage(DialogService::No, "Save changes?");
   EXPECT_TRUE(Form1->FormCloseQuery());
   EXPECT_TRUE(Autosaves().isEmpty());
+}
+
+// ---------------------------------------------------------------- every kind of edit reaches the autosave
+
+namespace {
+class AutosaveOfEdits : public RecoveryOnSample {
+protected:
+  TPropertiesTable &T() { return Form1->tblMain; }
+  int RowOf(const std::string &name) {
+    for (int i = 0; i < T().RecordCount(); ++i)
+      if (T().ShownRow(i).name == name) return i;
+    return -1;
+  }
+  // A value committed through the grid's model, as its cell editor commits it.
+  void Type(const std::string &name, const QString &value) {
+    const int row = RowOf(name);
+    ASSERT_GE(row, 0) << name;
+    ASSERT_TRUE(T().SetRecNo(row));
+    Form1->ValueEditorFor(row);
+    ASSERT_TRUE(Form1->GridModel->setData(Form1->GridModel->index(row, 1), value));
+  }
+  // The cell editor opened on a row's value and typed into, without Enter.
+  QLineEdit *TypeWithoutEnter(const std::string &name, const QString &text) {
+    const int row = RowOf(name);
+    EXPECT_GE(row, 0) << name;
+    const QModelIndex cell = Form1->GridModel->index(row, TPropertiesGridModel::ColValue);
+    Form1->XDBGrid1->setFocus();
+    Form1->XDBGrid1->setCurrentIndex(cell);
+    Form1->XDBGrid1->edit(cell);
+    QWidget *editor = Form1->XDBGrid1->indexWidget(cell);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line && editor) line = editor->findChild<QLineEdit *>();
+    EXPECT_NE(line, nullptr);
+    if (!line) return nullptr;
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    return line;
+  }
+  TMap *ShowMap(const char *name) {
+    TMap *map = static_cast<TMap *>(Maps->Item(Maps->IndexOfName(name)));
+    Form1->SelectKind(kiMaps);
+    Form1->ShowMap(map);
+    return map;
+  }
+  // The code editor on an event of `element`, the caret in it.
+  void OpenCode(TBasicItem *element, TParList *events, const std::string &event) {
+    frmCodeEdit->StoreAndOpenEvents(element, events, event);
+    frmCodeEdit->MemoEx1->setFocus();
+    frmCodeEdit->MemoEx1->moveCursor(QTextCursor::End);
+  }
+  void TypeCode(const QString &text) { QTest::keyClicks(frmCodeEdit->MemoEx1, text); }
+  // The one autosave written now, and the bytes of one of its files.
+  std::string AutosavedNow(const QString &file) {
+    EXPECT_TRUE(Autosave().AutosaveNow());
+    Autosave().WaitForWrite();
+    EXPECT_EQ(Autosave().LastError(), "");
+    const QString folder = Autosave().Recovery()->Own();
+    EXPECT_FALSE(folder.isEmpty());
+    return ReadAllBytes(folder + file);
+  }
+  int Steps() const { return Form1->FHistory->Stack()->count(); }
+  static bool Holds(const std::string &bytes, const char *text) { return bytes.find(text) != std::string::npos; }
+};
+}  // namespace
+
+TEST_F(AutosaveOfEdits, AMapValueSetInTheGridIsAutosavedAndRestored) {
+  StartOnSample();
+  TMap *tarn = ShowMap("Tarn");
+  Type("title", "Halls of the drowned king");
+  ASSERT_EQ(tarn->Params->GetValue("title"), "Halls of the drowned king");
+  EXPECT_TRUE(tarn->Modified) << "the first grid edit marks its map";
+  EXPECT_TRUE(Holds(AutosavedNow("maps/Tarn.map"), "Halls of the drowned king"));
+  // Undone, the map is still one the autosave takes (its file holds the old value again).
+  Form1->Undo1->trigger();
+  ASSERT_NE(tarn->Params->GetValue("title"), "Halls of the drowned king");
+  Form1->MarkOutsideEdit();  // something else unsaved, so an autosave is due
+  EXPECT_FALSE(Holds(AutosavedNow("maps/Tarn.map"), "Halls of the drowned king"));
+  Form1->Redo1->trigger();
+  EXPECT_TRUE(Holds(AutosavedNow("maps/Tarn.map"), "Halls of the drowned king"));
+  Crash();
+  dialogs->ExpectChoice(Restore, "were recovered");
+  Start({Project()});
+  ASSERT_TRUE(Form1->FReady);
+  EXPECT_EQ(Maps->Item(Maps->IndexOfName("Tarn"))->Params->GetValue("title"), "Halls of the drowned king");
+}
+
+TEST_F(AutosaveOfEdits, CodeTypedIntoAMapEventIsAutosavedWithoutBeingStored) {
+  StartOnSample();
+  TMap *village = ShowMap("Village");
+  const std::string stored = village->Events->GetValue("onEnter");
+  OpenCode(village, village->Events.get(), "onEnter");
+  const int steps = Steps();
+  TypeCode("\ngame.say(\"typed, not stored\");");
+  EXPECT_TRUE(village->Modified);
+  EXPECT_TRUE(Holds(AutosavedNow("maps/Village.map"), "typed, not stored"));
+  // The snapshot took the text without storing it: no step, the event and the editor as they were.
+  EXPECT_EQ(village->Events->GetValue("onEnter"), stored);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_TRUE(frmCodeEdit->MemoEx1->toPlainText().contains("typed, not stored"));
+  EXPECT_EQ(QApplication::focusWidget(), frmCodeEdit->MemoEx1);
+}
+
+TEST_F(AutosaveOfEdits, APlacedMonstersEventSetInTheGridIsAutosaved) {
+  StartOnSample();
+  TMap *tarn = ShowMap("Tarn");
+  TMonster *m = tarn->AddMonster(static_cast<TMonsterDef *>(MonsterDefs->Item(0)), 4, 4);
+  ASSERT_TRUE(Form1->SaveProject());
+  ASSERT_FALSE(tarn->Modified);
+  Form1->RevealMapCell(tarn, kiMonsters, 4, 4, -1);
+  Form1->RevealElement(m);
+  Form1->TabControl1->setCurrentIndex(1);
+  ASSERT_EQ(Form1->FEvents, m->Events.get());
+  const int row = RowOf("onDie");
+  ASSERT_GE(row, 0);
+  Type("onDie", "game.say(\"the wraith fades\");");
+  EXPECT_EQ(m->Events->GetValue("onDie"), "game.say(\"the wraith fades\");");
+  EXPECT_TRUE(tarn->Modified);
+  EXPECT_TRUE(Holds(AutosavedNow("maps/Tarn.map"), "the wraith fades"));
+}
+
+TEST_F(AutosaveOfEdits, ACellEditorLeftOpenDelaysTheAutosaveAFewSecondsOnly) {
+  StartOnSample();
+  TMap *tarn = ShowMap("Tarn");
+  Type("title", "Finished value");
+  QLineEdit *line = TypeWithoutEnter("title", "half typed");
+  ASSERT_NE(line, nullptr);
+  const qint64 t0 = 1'000'000;
+  Autosave().Tick(t0);
+  Autosave().Tick(t0 + TAutosave::QuietWaitMs - 1);
+  Autosave().WaitForWrite();
+  EXPECT_TRUE(Autosaves().isEmpty()) << "a quiet moment is waited for first";
+  Autosave().Tick(t0 + TAutosave::QuietWaitMs);
+  Autosave().WaitForWrite();
+  ASSERT_EQ(Autosaves().size(), 1) << "then what the last finished command left is saved";
+  const std::string bytes = ReadAllBytes(Autosaves()[0] + "maps/Tarn.map");
+  EXPECT_TRUE(Holds(bytes, "Finished value"));
+  EXPECT_FALSE(Holds(bytes, "half typed"));
+  // The cell editor was neither posted nor closed.
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text(), "half typed");
+  EXPECT_EQ(tarn->Params->GetValue("title"), "Finished value");
+}
+
+TEST_F(AutosaveOfEdits, NoAutosaveWhileACommandIsHalfDone) {
+  StartOnSample();
+  ShowMap("Tarn");
+  Type("title", "Finished value");
+  {
+    TAutosave::THold paste;
+    EXPECT_FALSE(Autosave().AutosaveNow(true));
+    Autosave().Tick(1'000'000);
+    Autosave().Tick(1'000'000 + 60'000);
+    Autosave().WaitForWrite();
+    EXPECT_TRUE(Autosaves().isEmpty());
+  }
+  Autosave().Tick(1'000'000 + 61'000);
+  Autosave().WaitForWrite();
+  EXPECT_EQ(Autosaves().size(), 1);
+}
+
+// ---------------------------------------------------------------- what the restore reads
+
+TEST_F(RecoveryOnSample, AMapReadFromAnUpperCaseFileIsRestoredFromItsAutosave) {
+  ASSERT_TRUE(QFile::rename(Project() + "/maps/Tarn.map", Project() + "/maps/Tarn.MAP"));
+  StartOnSample();
+  TMap *tarn = Maps->Map(Maps->IndexOfName("Tarn"));
+  const int floor = [&] {
+    Paint(tarn, 2, 3);
+    EXPECT_TRUE(Autosave().AutosaveNow());
+    Autosave().WaitForWrite();
+    return tarn->Cell(2, 3).Floor;
+  }();
+  ASSERT_NE(floor, 0);
+  ASSERT_TRUE(QFileInfo::exists(Autosaves().value(0) + "maps/Tarn.MAP")) << "named as the project's file";
+  Crash();
+  dialogs->ExpectChoice(Restore, "were recovered");
+  Start({Project()});
+  ASSERT_TRUE(Form1->FReady);
+  tarn = Maps->Map(Maps->IndexOfName("Tarn"));
+  EXPECT_EQ(tarn->Cell(2, 3).Floor, floor);
+  EXPECT_TRUE(tarn->Modified);
+  // The next autosave keeps the restored edit; the save writes it into its own file.
+  Form1->MarkOutsideEdit();
+  ASSERT_TRUE(Autosave().AutosaveNow());
+  Autosave().WaitForWrite();
+  EXPECT_EQ(ReadAllBytes(Autosave().Recovery()->Own() + "maps/Tarn.MAP"), [&] {
+    TZQFileStreamBinary s{TInMemory{}};
+    tarn->SaveToStream(s);
+    return s.Bytes();
+  }());
+  ASSERT_TRUE(Form1->SaveProject());
+  EXPECT_FALSE(QFileInfo::exists(Project() + "/maps/Tarn.map"));
+  TMap check(Maps.get());
+  check.LoadFromFile(Project() + "/maps/Tarn.MAP");
+  EXPECT_EQ(check.Cell(2, 3).Floor, floor);
+}
+
+TEST_F(RecoveryOnSample, KeptForLaterIsOfferedAgainAfterALaterSave) {
+  StartOnSample();
+  EditAndAutosave();
+  Crash();
+  dialogs->ExpectChoice(KeepForLater, "were recovered");
+  Start({Project()});
+  ASSERT_TRUE(Form1->FReady);
+  // Other work, saved.
+  Paint(Maps->Map(0), 1, 1);
+  ASSERT_TRUE(Form1->SaveProject());
+  Crash();
+  dialogs->ExpectChoice(Restore, "older than the last save");
+  Start({Project()});
+  ASSERT_TRUE(Form1->FReady);
+  EXPECT_EQ(GameParams->GetValue("startMap"), "Tarn");
+  EXPECT_TRUE(dialogs->Pending().empty());
+}
+
+namespace {
+enum TFileChoice { UseRecovered = 0, KeepOnDisk = 1, CancelRestore = 2 };
+struct TChangedCase {
+  const char *what;
+  TFileChoice choice;
+};
+class ChangedOnDisk : public RecoveryOnSample, public ::testing::WithParamInterface<TChangedCase> {};
+}  // namespace
+
+TEST_P(ChangedOnDisk, AFileChangedSinceTheAutosaveIsNamedAndChosen) {
+  const TChangedCase c = GetParam();
+  StartOnSample();
+  TMap *tarn = Maps->Map(Maps->IndexOfName("Tarn"));
+  const int painted = EditAndAutosave();  // (2, 3) painted, startMap set
+  // Another program (version control) writes Tarn with another change, and
+  // rewrites a data file with its own bytes.
+  Form1->Undo1->trigger();
+  tarn->CellRef(5, 5).Floor = uint8_t(painted);
+  tarn->SaveToFile(Project() + "/maps/Tarn.map");
+  const std::string names = ReadAllBytes(Project() + "/def/names.zq7");
+  QThread::msleep(20);
+  WriteAllBytes(Project() + "/def/names.zq7", names);
+  Crash();
+  dialogs->ExpectChoice(Restore, "were recovered");
+  dialogs->ExpectChoice(c.choice, "maps/Tarn.map was changed on disk");
+  if (c.choice == CancelRestore) dialogs->ExpectMessage(DialogService::Ok, "Nothing was restored");
+  Start({Project()});
+  ASSERT_TRUE(Form1->FReady);
+  EXPECT_TRUE(dialogs->Pending().empty());
+  tarn = Maps->Map(Maps->IndexOfName("Tarn"));
+  const bool recovered = c.choice == UseRecovered;
+  EXPECT_EQ(tarn->Cell(2, 3).Floor == painted, recovered) << c.what;
+  EXPECT_EQ(tarn->Cell(5, 5).Floor == painted, !recovered) << c.what;
+  EXPECT_EQ(GameParams->GetValue("startMap") == "Tarn", c.choice != CancelRestore) << c.what;
+  if (c.choice != CancelRestore) return;
+  // Refused: kept, and asked again.
+  dialogs->ExpectChoice(KeepForLater, "were recovered");
+  Restart();
+  EXPECT_TRUE(dialogs->Pending().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, ChangedOnDisk,
+                         ::testing::Values(TChangedCase{"the recovered version", UseRecovered},
+                                           TChangedCase{"the file on disk", KeepOnDisk},
+                                           TChangedCase{"no restore", CancelRestore}),
+                         [](const auto &info) { return std::string(info.param.choice == UseRecovered ? "Recovered" : info.param.choice == KeepOnDisk ? "Disk" : "Cancel"); });
+
+TEST_F(RecoveryOnSample, AnAutosaveThatRecordsNoBaseIsRestoredOnlyWhenAskedAnyway) {
+  StartOnSample();
+  EditAndAutosave();
+  const QString folder = Autosaves().value(0);
+  // As an earlier version wrote it: no record of the files it was made on.
+  QFile list(folder + "recovery.txt");
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  QByteArray text;
+  for (const QByteArray &line : list.readAll().split('\n'))
+    if (!line.startsWith("base")) text += line + "\n";
+  list.close();
+  WriteAllBytes(folder + "recovery.txt", text.chopped(1).toStdString());
+  Crash();
+  dialogs->ExpectChoice(Restore, "were recovered");
+  dialogs->ExpectChoice(1, "do not record which versions");
+  Start({Project()});
+  ASSERT_TRUE(Form1->FReady);
+  EXPECT_NE(GameParams->GetValue("startMap"), "Tarn");
+  dialogs->ExpectChoice(Restore, "were recovered");
+  dialogs->ExpectChoice(0, "do not record which versions");
+  Restart();
+  EXPECT_EQ(GameParams->GetValue("startMap"), "Tarn");
+}
+
+TEST_F(RecoveryOnSample, ARestoreFailingOnAProjectFileLeavesTheAutosaveWhereTheMessageSays) {
+  StartOnSample();
+  EditAndAutosave();  // Tarn and the data files; Village is not in it
+  const QString folder = Autosaves().value(0);
+  Crash();
+  const QString village = Project() + "/maps/Village.map";
+  ASSERT_TRUE(QFile(village).resize(QFileInfo(village).size() / 2));
+  dialogs->ExpectChoice(Restore, "were recovered");
+  dialogs->ExpectMessage(DialogService::Ok, "kept in " + QDir::toNativeSeparators(folder));
+  Start({Project()});
+  EXPECT_FALSE(Form1->FReady);
+  EXPECT_TRUE(QFileInfo::exists(folder + "recovery.txt")) << "never removed, never moved";
+  EXPECT_TRUE(TProjectRecovery::Damaged(folder).isEmpty());
+  TProjectRecovery next(Project() + "/");
+  const auto found = next.Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Folder, folder);
+  EXPECT_FALSE(found->RestoreFailed);
 }

@@ -193,3 +193,59 @@ TEST_F(RecoveryTest, ALockLeftByAProcessThatIsGoneIsTakenOver) {
   EXPECT_EQ(recovery.Lock(), TProjectRecovery::Locked);
   EXPECT_TRUE(recovery.TookOverStale());
 }
+
+TEST_F(RecoveryTest, AProjectReachedThroughALinkHasOneLockAndFindsItsOlderAutosaves) {
+  const QString link = Path("linked.game");
+  ASSERT_TRUE(QFile::link(Path("game/quest.game"), link));
+  TProjectRecovery real(ProjectDir, Root());
+  ASSERT_EQ(real.Lock(), TProjectRecovery::Locked);
+  TProjectRecovery linked(link + "/", Root());
+  EXPECT_EQ(linked.Folder(), real.Folder());
+  EXPECT_EQ(linked.Lock(), TProjectRecovery::HeldElsewhere) << "one project, one lock";
+  real.Unlock();
+  // An autosave an earlier version kept under the key of the path as given.
+  const QString legacy = Root() + LegacyRecoveryKey(link + "/") + "/20260101-000000-000-1-1/";
+  ASSERT_NE(LegacyRecoveryKey(link + "/"), RecoveryKey(link + "/"));
+  TRecoverySnapshot::Take(ProjectDir, ProjectDir + "def/", true, false).WriteTo(legacy);
+  const auto found = linked.Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Folder, legacy);
+}
+
+TEST_F(RecoveryTest, FilesChangedOnDiskAreThoseTheAutosaveHoldsAndAnotherProgramRewrote) {
+  TRecoverySnapshot snapshot = TRecoverySnapshot::Take(ProjectDir, ProjectDir + "def/", true, true);
+  snapshot.Base = ReadProjectFileStates(ProjectDir);
+  const QString folder = Root() + "one/";
+  snapshot.WriteTo(folder);
+  bool known = false;
+  EXPECT_TRUE(TProjectRecovery::ChangedOnDisk(folder, ProjectDir, known).isEmpty());
+  EXPECT_TRUE(known);
+  // Same bytes written again: not a change. Other bytes, or a file gone: a change.
+  WriteAllBytes(ProjectDir + "def/names.zq7", ReadAllBytes(ProjectDir + "def/names.zq7"));
+  WriteAllBytes(ProjectDir + "def/walls.zq7", ReadAllBytes(ProjectDir + "def/walls.zq7") + "x");
+  ASSERT_TRUE(QFile::remove(ProjectDir + "maps/Village.map"));
+  EXPECT_EQ(TProjectRecovery::ChangedOnDisk(folder, ProjectDir, known),
+            QStringList({"def/walls.zq7", "maps/Village.map"}));
+  // Without the record nothing can be named.
+  snapshot.Base.reset();
+  snapshot.WriteTo(Root() + "two/");
+  EXPECT_TRUE(TProjectRecovery::ChangedOnDisk(Root() + "two/", ProjectDir, known).isEmpty());
+  EXPECT_FALSE(known);
+}
+
+TEST_F(RecoveryTest, OnlyTheEditorsOwnSaveHidesAnAutosaveAndAKeptOneNeverHides) {
+  TProjectRecovery recovery(ProjectDir, Root());
+  ASSERT_EQ(recovery.Lock(), TProjectRecovery::Locked);
+  const QString older = Autosave();
+  // Another program writes a data file: no save of the editor's.
+  QThread::msleep(20);
+  WriteAllBytes(ProjectDir + "def/walls.zq7", ReadAllBytes(ProjectDir + "def/walls.zq7"));
+  ASSERT_TRUE(recovery.Find());
+  TProjectRecovery::Keep(older);
+  recovery.RemoveOwn(true);  // the editor saves
+  const auto found = recovery.Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Folder, older);
+  EXPECT_TRUE(found->Kept);
+  EXPECT_TRUE(found->OlderThanLastSave());
+}
