@@ -262,7 +262,8 @@ bool TAutosave::Quiet() const {
   // A press is a paint stroke or a drag under way.
   if (QApplication::mouseButtons() != Qt::NoButton) return false;
   if (F.tblMain.Editing()) return false;
-  // A cell editor of the grid is open.
+  // A cell editor of the grid is open, whether it has the keyboard or not.
+  if (F.XDBGrid1 && F.XDBGrid1->indexWidget(F.XDBGrid1->currentIndex())) return false;
   const QWidget *focus = QApplication::focusWidget();
   return !(F.XDBGrid1 && focus && focus != F.XDBGrid1 && F.XDBGrid1->isAncestorOf(focus));
 }
