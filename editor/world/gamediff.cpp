@@ -59,7 +59,7 @@ public:
         t += ":";
         if (!c.Unit.empty()) t += " " + c.Unit;
         if (c.Lines.empty()) t += " " + ShownValue(c.HasBefore, c.Before) + " -> " + ShownValue(c.HasAfter, c.After);
-        else t += " changed";
+        else t += c.Unit.empty() ? " code changed" : " changed";
         break;
     }
     c.Text = t;
@@ -419,10 +419,10 @@ std::vector<std::string> LineDiff(const std::string &before, const std::string &
     if (i < n && j < m && a[pre + i] == b[pre + j]) {
       ++i;
       ++j;
-    } else if (j < m && (i == n || l[i][j + 1] >= l[i + 1][j])) {
-      out.push_back("+ " + b[pre + j++]);
-    } else {
+    } else if (i < n && (j == m || l[i + 1][j] >= l[i][j + 1])) {
       out.push_back("- " + a[pre + i++]);
+    } else {
+      out.push_back("+ " + b[pre + j++]);
     }
   }
   return out;
