@@ -26,12 +26,13 @@ std::string LastValue(const TPairs &pairs, const std::string &name) {
 // Collects changes of one file and writes their readable lines.
 class TDiffer {
 public:
-  explicit TDiffer(QString file) : FFile(std::move(file)), FFileBytes(FileNameToBytes(FFile)) {}
+  TDiffer(QString file, TDataFileKind kind) : FFile(std::move(file)), FFileBytes(FileNameToBytes(FFile)), FKind(kind) {}
   std::vector<TDataChange> Changes;
 
   TDataChange &Add(TChangeKind kind, std::string place, std::string subject, std::string unit = std::string()) {
     TDataChange c;
     c.File = FFile;
+    c.FileKind = FKind;
     c.Kind = kind;
     c.Place = std::move(place);
     c.Subject = std::move(subject);
@@ -116,6 +117,7 @@ public:
 private:
   QString FFile;
   std::string FFileBytes;
+  TDataFileKind FKind;
 };
 
 // Splits a bound entry's stored name into its shown name and place, as the
@@ -493,7 +495,7 @@ std::vector<int> MatchPlaced(const std::vector<TPlacedData> &a, const std::vecto
 }
 
 std::vector<TDataChange> DiffDataFiles(const TDataFile &before, const TDataFile &after) {
-  TDiffer d(after.Label);
+  TDiffer d(after.Label, after.Kind);
   switch (after.Kind) {
     case TDataFileKind::Map: d.Map(before.Map, after.Map); break;
     case TDataFileKind::Npcs: d.Placed(before.Npcs, after.Npcs, TPlacedKind::NPC); break;
@@ -553,6 +555,7 @@ std::vector<TDataChange> DiffProjects(const QString &before, const QString &afte
   auto whole = [&](const QString &name, TChangeKind kind) {
     TDataChange c;
     c.File = name;
+    c.FileKind = DataFileKindOf(name);
     c.Kind = kind;
     c.Text = FileNameToBytes(name) + " " + ChangeKindName(kind);
     all.push_back(std::move(c));

@@ -16,6 +16,7 @@ const char *ChangeKindName(TChangeKind kind);
 
 struct TDataChange {
   QString File;         // the report's name of the file: a map's name, "walls.zq7"
+  TDataFileKind FileKind = TDataFileKind::Unknown;
   std::string Place;    // "(3,4)", "(3,4,1)" or "" (the whole file or map)
   std::string Subject;  // "floor", "wall", "item Torch", "event onEnter", an element's name, ...
   std::string Unit;     // within the subject: a parameter's name, "pattern", ... ("" for the subject itself)

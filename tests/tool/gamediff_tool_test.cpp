@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +120,30 @@ TEST_F(GameDiffTool, ProjectsDiffByFilesAndJsonForMachines) {
   EXPECT_EQ(c["subject"].toString(), "floor");
   EXPECT_EQ(c["after"].toString(), "Lava");
   EXPECT_EQ(c["x"].toInt(), 3);
+}
+
+// The NEW map as render paints it, each changed cell outlined: changed orange,
+// added green (nothing there before).
+TEST_F(GameDiffTool, PngOutlinesTheChangedCellsOfTheNewMap) {
+  QTemporaryDir other;
+  ASSERT_TRUE(CopyTree(FDir.path(), other.path()));
+  TDataFile t = Tarn();
+  SetFloor(t, 3, 4, "Lava");
+  t.Map.Names[3].push_back("Chest");
+  t.Map.Cells[size_t(5) * size_t(t.Map.SizeY) + 0][cfObject] = uint8_t(t.Map.Names[3].size() - 1);
+  Write(other.path() + "/quest.game/maps/Tarn.map", t);
+  const QString png = FDir.path() + "/diff.png";
+  const ProcRun r = Tool({"diff", FDir.path() + "/quest.game", other.path() + "/quest.game", "--png", png});
+  ASSERT_EQ(r.status, 1) << r.err;
+  const QImage picture(png);
+  ASSERT_EQ(picture.size(), QSize(24 * 39, 20 * 39));
+  EXPECT_EQ(picture.pixelColor(3 * 39 + 1, (19 - 4) * 39 + 10), QColor(255, 160, 0));
+  EXPECT_EQ(picture.pixelColor(5 * 39 + 1, 19 * 39 + 10), QColor(0, 200, 0));
+  EXPECT_NE(picture.pixelColor(2 * 39 + 1, (19 - 4) * 39 + 10), QColor(255, 160, 0));
+
+  const ProcRun loose = Tool({"diff", FMaps + "Tarn.map", other.path() + "/quest.game/maps/Tarn.map", "--png", png + "2"});
+  EXPECT_EQ(loose.status, 2);
+  EXPECT_FALSE(QFileInfo::exists(png + "2"));
 }
 
 TEST_F(GameDiffTool, MergeWritesConflictsBesideTheFileAndNothingOnErrors) {
