@@ -1,10 +1,12 @@
 #include "gamediff.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 #include <unordered_map>
 
+#include "platform/savefile.h"
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
 #include "tplaced.h"
@@ -518,9 +520,22 @@ std::vector<TDataChange> DiffDataFiles(const TDataFile &before, const TDataFile 
   return std::move(d.Changes);
 }
 
+namespace {
+QByteArray ReadRaw(const QString &path) {
+  QFile f(path);
+  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    throw EFileError(FileErrorText(QStringLiteral("Cannot open file"), path));
+  QByteArray b = f.readAll();
+  if (f.error() != QFile::NoError) throw EFileError(FileErrorText(QStringLiteral("Cannot read file"), path));
+  return b;
+}
+}  // namespace
+
 std::vector<TDataChange> DiffFiles(const QString &before, const QString &after, TDataFileKind kind, const QString &label) {
-  const std::string a = ReadFileBytes(before), b = ReadFileBytes(after);
-  if (a == b) return {};
+  // Most files of a project are unchanged: compared as read, copied only when they differ.
+  const QByteArray ra = ReadRaw(before), rb = ReadRaw(after);
+  if (ra == rb) return {};
+  const std::string a = ra.toStdString(), b = rb.toStdString();
   return DiffDataFiles(ReadDataFile(a, kind, before), [&] {
     TDataFile f = ReadDataFile(b, kind, after);
     f.Label = label;
