@@ -256,10 +256,16 @@ TEST_F(GameDiffTool, GitRoundTrip) {
   EXPECT_EQ(list.Conflicts[0].Ours.Value, "Water");
   EXPECT_EQ(list.Conflicts[0].Theirs.Value, "Lava");
   EXPECT_EQ(Tarn().Map.NameAt(1, 1, cfFloor), "Water");
+  const ProcRun check = Tool({"check", repo, "quest"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_THAT(check.out, HasSubstr("maps/Tarn.map: merge conflict: Tarn (1,1) floor (base Sand, ours Water, theirs Lava)"));
 
-  // Once the file has other bytes the list no longer applies.
+  // Once the file has other bytes the list no longer applies: one warning.
   ASSERT_EQ(git({"merge", "--abort"}).status, 0);
   EXPECT_EQ(ReadConflictsFor(tarn, list), TConflictState::Stale);
+  const ProcRun after = Tool({"check", repo, "quest"});
+  EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_THAT(after.err, HasSubstr("maps/Tarn.map.conflicts was written for other contents of maps/Tarn.map: ignored"));
 }
 
 }  // namespace
