@@ -187,3 +187,55 @@ TEST_F(GameMerge, ConflictFileRoundTripsEveryByte) {
   EXPECT_FALSE(back.Conflicts[0].Theirs.Present);
   EXPECT_THROW(ParseConflictFile("zq7 conflicts 2\n", "x.conflicts"), EFileError);
 }
+
+namespace {
+struct SmallFileCase {
+  const char *Name;
+  std::function<void(TDataFile &)> Ours, Theirs;
+  std::vector<std::string> Conflicts;
+};
+}  // namespace
+
+// Names and game parameters by name, user colours one by one, placed NPCs by
+// name: different units merge, one unit changed differently is a conflict.
+TEST_F(GameMerge, ParameterColourAndNpcFilesMergeByUnits) {
+  TDataFile pars;
+  pars.Kind = TDataFileKind::ParFile;
+  pars.Pars = {{"hero", "Tam"}, {"town", "Tarn"}};
+  TDataFile colours;
+  colours.Kind = TDataFileKind::Colors;
+  colours.Colors[0] = 0x0000FF;
+  TDataFile npcs;
+  npcs.Kind = TDataFileKind::Npcs;
+  npcs.Npcs = {TPlacedData{0, 0, "Bob", {{"map", "Tarn"}}, {}, {{"hi", "Hello"}}},
+               TPlacedData{0, 0, "Ann", {{"map", "Tarn"}}, {}, {}}};
+  const std::pair<QString, const TDataFile *> files[] = {
+      {"names.zq7", &pars}, {"mapColors.zq7", &colours}, {"defined.npcs", &npcs}};
+  const std::vector<std::pair<int, SmallFileCase>> cases = {
+      {0, {"different names", [](TDataFile &f) { f.Pars[0].second = "Kit"; },
+           [](TDataFile &f) { f.Pars.emplace_back("river", "Tarn"); }, {}}},
+      {0, {"one name", [](TDataFile &f) { f.Pars[1].second = "Kell"; }, [](TDataFile &f) { f.Pars[1].second = "Moor"; },
+           {"names.zq7 town"}}},
+      {1, {"different colours", [](TDataFile &f) { f.Colors[0] = 1; }, [](TDataFile &f) { f.Colors[16] = 2; }, {}}},
+      {1, {"one colour", [](TDataFile &f) { f.Colors[3] = 1; }, [](TDataFile &f) { f.Colors[3] = 2; },
+           {"mapColors.zq7 colour 20"}}},
+      {2, {"different NPCs", [](TDataFile &f) { f.Npcs[0].KeyWords[0].second = "Hey"; },
+           [](TDataFile &f) { f.Npcs[1].Params[0].second = "Village"; }, {}}},
+      {2, {"one NPC", [](TDataFile &f) { f.Npcs[0].KeyWords[0].second = "Hey"; },
+           [](TDataFile &f) { f.Npcs[0].Params[0].second = "Village"; }, {"defined.npcs NPC Bob"}}},
+  };
+  for (const auto &[which, c] : cases) {
+    const auto &[name, file] = files[which];
+    TDataFile o = *file, t = *file, both = *file;
+    c.Ours(o);
+    c.Theirs(t);
+    c.Ours(both);
+    c.Theirs(both);
+    auto read = [&, name = name](const TDataFile &f) { return Read(WriteDataFileBytes(f, name), name); };
+    const TMergeResult r = MergeDataFiles(read(*file), read(o), read(t));
+    std::vector<std::string> units;
+    for (const TConflict &k : r.Conflicts) units.push_back(k.Unit);
+    EXPECT_THAT(units, ElementsAreArray(c.Conflicts)) << c.Name;
+    EXPECT_EQ(WriteDataFileBytes(r.Merged, name), WriteDataFileBytes(c.Conflicts.empty() ? both : o, name)) << c.Name;
+  }
+}
