@@ -99,6 +99,25 @@ TEST_F(GameDiffTool, ExitStatusFollowsDiff) {
   }
 }
 
+// git hands textconv temporary copies named "XXXXXX_walls.zq7": the kind comes
+// from the end of the name; a file of no known kind passes through as it is.
+TEST_F(GameDiffTool, TextconvNeedsNoProject) {
+  const QString lib = FDir.path() + "/Ab12Cd_walls.zq7";
+  QFile::copy(FDir.path() + "/quest.game/def/walls.zq7", lib);
+  const ProcRun walls = Tool({"textconv", lib});
+  EXPECT_EQ(walls.status, 0) << walls.err;
+  EXPECT_THAT(walls.out, HasSubstr("element \"Tarn gate\"\n  pattern #"));
+  WriteAllBytes(FDir.path() + "/notes.zq7", "free text\n");
+  const ProcRun notes = Tool({"textconv", FDir.path() + "/notes.zq7"});
+  EXPECT_EQ(notes.status, 0);
+  EXPECT_EQ(notes.out, "free text\n");
+  WriteAllBytes(FDir.path() + "/Cut.map", ReadAllBytes(FMaps + "Tarn.map").substr(0, 50));
+  const ProcRun cut = Tool({"textconv", FDir.path() + "/Cut.map"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_THAT(cut.err, HasSubstr("Cut.map"));
+}
+
 TEST_F(GameDiffTool, ProjectsDiffByFilesAndJsonForMachines) {
   QTemporaryDir other;
   ASSERT_TRUE(CopyTree(FDir.path(), other.path()));

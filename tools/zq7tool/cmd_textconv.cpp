@@ -8,10 +8,11 @@ namespace {
 int runTextconv(const ToolArgs &args) {
   const QString file = args.positional[0];
   const TDataFileKind kind = DataFileKindOf(file);
-  if (kind == TDataFileKind::Unknown)
-    throw ToolFailure{QString::fromStdString(FileErrorText(QStringLiteral("Not a data file of a known kind"), file))};
   try {
-    ToolOut(TextConv(ReadDataFile(file, kind)));
+    // A file the attributes route here by its ending but of no kind we know
+    // ("notes.zq7") reads as it is: git diff must not fail on it.
+    if (kind == TDataFileKind::Unknown) ToolOut(ReadFileBytes(file));
+    else ToolOut(TextConv(ReadDataFile(file, kind)));
   } catch (const EFileError &e) {
     throw ToolFailure{QString::fromLocal8Bit(e.what())};
   }
