@@ -225,6 +225,18 @@ TEST_F(GameDiffTool, GitRoundTrip) {
   EXPECT_THAT(attrs, HasSubstr("defined.npcs diff=zq7 merge=zq7\n"));
   EXPECT_THAT(git({"config", "merge.zq7.driver"}).out, HasSubstr("merge %O %A %B -o %A --path %P"));
   EXPECT_EQ(Tool({"git-setup", repo}).status, 0) << "a second run finds everything set";
+  EXPECT_EQ(ReadAllBytes(repo + "/.gitattributes"), attrs) << "and adds no line twice";
+  // A setting of the user's own is kept and named, unless --force.
+  const std::string driver = git({"config", "merge.zq7.driver"}).out;
+  ASSERT_EQ(git({"config", "merge.zq7.driver", "my-driver %A"}).status, 0);
+  const ProcRun kept = Tool({"git-setup", repo});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_THAT(kept.err, HasSubstr("merge.zq7.driver is set to \"my-driver %A\": left as it is"));
+  EXPECT_EQ(git({"config", "merge.zq7.driver"}).out, "my-driver %A\n");
+  const ProcRun forced = Tool({"git-setup", repo, "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_THAT(forced.err, HasSubstr("merge.zq7.driver was \"my-driver %A\""));
+  EXPECT_EQ(git({"config", "merge.zq7.driver"}).out, driver);
   ASSERT_EQ(git({"add", "-A"}).status, 0);
   ASSERT_EQ(git({"commit", "-qm", "sample"}).status, 0);
 
