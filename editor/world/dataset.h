@@ -93,6 +93,8 @@ TMap *MapOfOwner(const TBasicItem *owner);
 void LoadMapColors(const QString &fileName);
 void SaveMapColors(const QString &fileName);
 void WriteMapColors(TZQFileStream &stream);
+// The same for the user colours of another palette than MapPalette.
+void WriteMapColors(TZQFileStream &stream, const std::array<uint32_t, PaletteSize> &palette);
 
 // Blanks (bytes 0..32) trimmed; empty gives 0; otherwise a signed 32-bit
 // decimal, anything else throws EConvertError.

@@ -115,7 +115,7 @@ void SaveDefs(const QString &folder, const TDataFileSink &sink) {
   TParList *names = folder != DataDir + "def/" ? ProjectNames.get() : GameNames.get();
   if (names) sink("names.zq7", false, [names](TZQFileStream &stream) { names->SaveToStream(stream); });
   if (GameParams) sink("game.zq7", false, [](TZQFileStream &stream) { GameParams->SaveToStream(stream); });
-  sink("mapColors.zq7", false, WriteMapColors);
+  sink("mapColors.zq7", false, [](TZQFileStream &stream) { WriteMapColors(stream); });
 }
 
 void LoadMapColors(const QString &fileName) {
@@ -140,9 +140,11 @@ void SaveMapColors(const QString &fileName) {
   stream.Commit();
 }
 
-void WriteMapColors(TZQFileStream &stream) {
+void WriteMapColors(TZQFileStream &stream) { WriteMapColors(stream, MapPalette); }
+
+void WriteMapColors(TZQFileStream &stream, const std::array<uint32_t, PaletteSize> &palette) {
   for (int i = FirstUserColor; i < PaletteSize; ++i) {
-    const uint32_t v = MapPalette[size_t(i)];
+    const uint32_t v = palette[size_t(i)];
     stream.WriteToken(std::to_string(v & 0xFF));
     stream.WriteToken(std::to_string((v >> 8) & 0xFF));
     stream.WriteToken(std::to_string((v >> 16) & 0xFF));

@@ -216,7 +216,7 @@ void TMap::SaveToStream(TZQFileStream &stream) {
   stream.WriteByte(2);
   stream.WriteCounted(std::string());
   for (TCellLayer k : CellLayers) {
-    const TListedList *library = LayerLibrary(k);
+    const TListedList *library = CellLibraries[size_t(k)] ? CellLibraries[size_t(k)] : LayerLibrary(k);
     stream.WriteByte(uint8_t(order[size_t(k)].size()));
     for (uint8_t v : order[size_t(k)]) {
       const bool known = library && v <= library->Count();

@@ -115,6 +115,10 @@ public:
   bool Modified = false;
   int ScrollTop = 0;
   int ScrollLeft = 0;
+  // Per layer, the list whose element names the cells' positions stand for
+  // when written; none: the data set's library. A merge writes maps whose
+  // cells name elements of no loaded library.
+  std::array<const TListedList *, 4> CellLibraries{};
 
 private:
   void SetSizeParams();

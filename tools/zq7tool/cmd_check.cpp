@@ -9,6 +9,7 @@
 
 #include "defs/startupglobals.h"
 #include "script/lang/functioncatalogue.h"
+#include "world/conflictproblems.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
 #include "world/projectcheck.h"
@@ -70,7 +71,8 @@ int runCheck(const ToolArgs &args) {
   TProjectChecker checker(&catalogue);
   checker.CheckCodePage = ToolCodePageChosen();
   checker.MapsDir = ProjectDir + "maps/";
-  const std::vector<TProblem> problems = checker.CheckAll();
+  std::vector<TProblem> problems = checker.CheckAll();
+  AddConflictProblems(ProjectDir, problems, [](const QString &warning) { ToolErr(warning); });
   int errors = 0;
   for (const TProblem &p : problems) errors += p.Error ? 1 : 0;
   const int warnings = int(problems.size()) - errors;

@@ -30,7 +30,8 @@ static void printUsage() {
 static int parse(const ToolCommand &cmd, const QStringList &raw, ToolArgs &args) {
   for (int i = 0; i < raw.size(); ++i) {
     const QString &a = raw[i];
-    if (a.startsWith("--") && a.size() > 2) {
+    // Short options exist only as a command's value options ("merge -o OUT").
+    if ((a.startsWith("--") && a.size() > 2) || (a.startsWith('-') && cmd.valueOptions.contains(a))) {
       QString name = a, val;
       const int eq = a.indexOf('=');
       if (eq > 0) {
