@@ -91,9 +91,11 @@ open_project() {
   xdotool windowmove "$WIN" 0 0 windowsize "$WIN" $W $H windowfocus "$WIN"
   pause 1
 }
+# A dialog that closed leaves no window with the keyboard: the main window takes it.
+focus_main() { xdotool windowfocus --sync "$WIN"; pause; }
 # Places on the main window, measured on its 1024 x 700 frame.
 MAP_X=420 MAP_Y=300          # a cell near the middle of the map
-TREE_X=110 TREE_Y=260        # the element browser
+TREE_X=60 TREE_ROW1=154 ROW=17   # the element browser: its first row, a row's height
 
 echo "Pictures into $OUT:"
 
@@ -102,18 +104,28 @@ start_editor "$GAME"
 DLG=$(window "Select project")
 xdotool windowmove "$DLG" 0 0 windowfocus "$DLG"
 pause 1
-read -r _ _ DW DH < <(xdotool getwindowgeometry --shell "$DLG" | awk -F= '/WIDTH|HEIGHT/{printf "%s ", $2}' | sed 's/^/0 0 /')
-shot project-dialog 0 0 "$DW" "$DH"
+eval "$(xdotool getwindowgeometry --shell "$DLG")"
+shot project-dialog 0 0 "$WIDTH" "$HEIGHT"
 stop_editor
 
 # --- the window, painting, regions, placing, properties, code, libraries ------------
 open_project
 # The wheel over the map steps through the maps: down to Village.
-xdotool mousemove $MAP_X $MAP_Y; pause
+xdotool mousemove $MAP_X $MAP_Y click 5; pause; xdotool click 5; pause
+# The overview came up by itself on the first, large map; the other pictures go without it.
+click 1016 75
 shot main-window
 
+# The browser's first element in the group of row $1 (counted from 1): a double
+# click opens the group, a click selects the row under it. (The arrow keys are the
+# map's while the browser has the keyboard.)
+row_y() { echo $((TREE_ROW1 + ($1 - 1) * ROW)); }
+first_element() {
+  xdotool mousemove $TREE_X "$(row_y "$1")" click --repeat 2 --delay 80 1; pause
+  click $TREE_X "$(row_y $(($1 + 1)))"
+}
 key alt+f                    # Floors
-click $TREE_X $TREE_Y        # a floor in the browser
+first_element 2
 key p                        # Rectangle
 xdotool mousemove 330 240 mousedown 1; pause
 xdotool mousemove 400 290; pause; xdotool mousemove 470 330; pause
@@ -125,47 +137,58 @@ xdotool mousemove 330 240 mousedown 1; pause
 xdotool mousemove 470 330; pause; xdotool mouseup 1; pause
 key ctrl+c
 key ctrl+v
-xdotool mousemove 520 380; pause
+xdotool mousemove 520 420; pause
 shot regions
-key Escape
+key Escape Escape
 key b                        # back to the Pencil
 
 key alt+i                    # Items
-xdotool mousemove $TREE_X $TREE_Y click 1; pause
-click $TREE_X $TREE_Y 3      # a right click places one at the cursor
+first_element 1
+click $TREE_X "$(row_y 2)" 3 # a right click places one at the cursor
 shot placing
 
 key alt+s                    # Monsters
-click $TREE_X $TREE_Y
-click $TREE_X $TREE_Y 3
+first_element 1
+click $TREE_X "$(row_y 2)" 3
 shot monsters
 
 key alt+m                    # Maps: the map's own parameters at a cell
 click $MAP_X $MAP_Y
-click 900 500
+click 610 340                # the grid
 shot properties
 
 key F10                      # Both: the code editor under the map
+click 560 600                # into the event's code
+key ctrl+End Return
+typed "game."
+pause 2
 shot code-completion
+key Escape
+typed "fly();"               # a call the language does not know, for the check below
 
 key F5                       # Lib mode
 key alt+f
-click $TREE_X $TREE_Y
+first_element 2
 shot libraries
 key F5
 
 key alt+m
-click 22 92                  # "New" over the zoom
+click 15 81                  # "New" over the zoom
+typed "Cellar"
 shot managing
 key Escape
+focus_main
 
 key F7                       # Check project
 shot problems
 
+click 240 8                  # "View" > "Overview"
+click 270 30
 shot overview
-click 250 10                 # the menu bar's "Help"
+click 375 8                  # the menu bar's "Help"
 shot help-menu
 key Escape
+focus_main
 
 key alt+x                    # the question of unsaved changes
 shot saving

@@ -13,6 +13,6 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
 if command -v lintian >/dev/null; then
   rm -f tarnvale_*.deb
   cpack -G DEB >/dev/null
-  lintian --fail-on error,warning --no-tag-display-limit tarnvale_*.deb
+  lintian --fail-on error,warning --tag-display-limit 0 tarnvale_*.deb
   echo "lintian: no error, no warning"
 fi

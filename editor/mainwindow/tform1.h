@@ -193,6 +193,10 @@ public:
   QAction *About1 = nullptr;
   QMenu *Help1 = nullptr;
   QAction *Editormanual1 = nullptr;      // "Editor manual", F1
+  TManualWindow *FManual = nullptr;      // made at the first F1
+  // The manual's chapter for the part of the window that has the keyboard.
+  QString ManualChapter() const;
+  void Editormanual1Click();
 
   // --- properties table behind the grid ---
   TPropertiesTable tblMain;
@@ -733,11 +737,6 @@ protected:
   void closeEvent(QCloseEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
-
-  // The manual's chapter for the part of the window that has the keyboard.
-  QString ManualChapter() const;
-  void Editormanual1Click();
-  TManualWindow *FManual = nullptr;
 
 private:
   void BuildMenus();

@@ -40,7 +40,7 @@ QStringList Targets(const QString &text, const QRegularExpression &pattern) {
 
 const QRegularExpression kMarkdownLink(QStringLiteral(R"(\]\(([^)\s]+)\))"));
 const QRegularExpression kMarkdownPicture(QStringLiteral(R"(!\[[^\]]*\]\(([^)\s]+)\))"));
-const QRegularExpression kHtmlTarget(QStringLiteral(R"((?:href|src)="([^"]+)")"));
+const QRegularExpression kHtmlTarget(QStringLiteral(R"re((?:href|src)="([^"]+)")re"));
 
 // The pictures scripts/screenshots.sh makes: each comes from a "shot NAME" or
 // "render NAME" line.

@@ -1,11 +1,13 @@
 // The manual inside the editor: F1 opens it at the chapter of the part that has
 // the keyboard, and the manual's keyboard reference is the window's own.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
