@@ -30,8 +30,8 @@ void TForm1::BuildHelpMenu() {
 QString TForm1::ManualChapter() const {
   const QWidget *focus = QApplication::focusWidget();
   auto within = [focus](const QWidget *part) { return focus && part && (focus == part || part->isAncestorOf(focus)); };
-  // The code editor is docked into this window: its keys are its own chapter's.
-  if (frmCodeEdit && within(frmCodeEdit)) return QStringLiteral("events");
+  // The code editor docked into Panel11 (or floating as its own window).
+  if (within(Panel11) || (frmCodeEdit && within(frmCodeEdit))) return QStringLiteral("events");
   if (within(XDBGrid1)) return QStringLiteral("properties");
   if (within(FProblemsDock)) return QStringLiteral("problems");
   if (within(FOverview)) return QStringLiteral("overview");

@@ -87,7 +87,7 @@ TEST(Manual, EachTaskChapterShowsThePicture) {
   // The chapters of a designer's tasks, as the contents list them before the reference.
   const QString index = Text(kSources + "index.md");
   const QString tasks = index.section("## Reference", 0, 0);
-  const QStringList chapters = Targets(tasks, kMarkdownLink);
+  const QStringList chapters = Targets(tasks, kMarkdownLink).filter(QRegularExpression(QStringLiteral("\\.md$")));
   ASSERT_GE(chapters.size(), 15);
   for (const QString &chapter : chapters)
     EXPECT_FALSE(Targets(Text(kSources + chapter), kMarkdownPicture).isEmpty()) << chapter.toStdString();
