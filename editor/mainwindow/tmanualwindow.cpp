@@ -16,7 +16,8 @@ TManualWindow::TManualWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   setObjectName("ManualWindow");
   setWindowTitle("Editor manual");
   setAccessibleName("Editor manual");
-  resize(960, 720);
+  // Wide enough for the pictures of the whole editor window.
+  resize(1080, 760);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
