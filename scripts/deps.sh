@@ -6,7 +6,8 @@ PKGS=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-svg-dev qt6-5compat-dev qt6-image-formats-plugins libvterm-dev zlib1g-dev libisal-dev python3
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       xvfb xauth imagemagick default-jdk-headless fonts-dejavu-core
-      desktop-file-utils appstream git)
+      desktop-file-utils appstream git
+      cmark-gfm man-db lintian xdotool)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

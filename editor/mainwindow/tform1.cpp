@@ -337,6 +337,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   BuildProblems();
   BuildDrawTools();
   BuildRegionCommands();
+  BuildHelpMenu();
 
   // The grid's table: filter, checks and after-post work.
   SetupGridTable();

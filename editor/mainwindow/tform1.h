@@ -63,6 +63,7 @@ class TGridCommand;
 struct TValueEditor;
 struct TCommandLine;
 class TProblemsDock;
+class TManualWindow;
 struct TProblemPlace;
 
 // The place whose parameters and events the grid shows ([x,y], [x,y,side] or empty).
@@ -190,6 +191,12 @@ public:
   QMenu *Tools1 = nullptr;
   QAction *Editorconfig1 = nullptr;      // "Editor configuration"
   QAction *About1 = nullptr;
+  QMenu *Help1 = nullptr;
+  QAction *Editormanual1 = nullptr;      // "Editor manual", F1
+  TManualWindow *FManual = nullptr;      // made at the first F1
+  // The manual's chapter for the part of the window that has the keyboard.
+  QString ManualChapter() const;
+  void Editormanual1Click();
 
   // --- properties table behind the grid ---
   TPropertiesTable tblMain;
@@ -733,6 +740,7 @@ protected:
 
 private:
   void BuildMenus();
+  void BuildHelpMenu();
   void BuildRightPanel();
   void ConnectHandlers();
   void ApplyPanelSizes();

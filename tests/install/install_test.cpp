@@ -110,6 +110,48 @@ TEST_F(InstalledKit, PlacesProgramsDataAndDesktopFiles) {
   EXPECT_TRUE(metainfo.contains("<release version=\"" ZQ7_VERSION_EXPECTED "\"")) << metainfo.toStdString();
 }
 
+// gzip -9n: no file name and no time stamp in the header, so a rebuild gives the same bytes.
+void ExpectReproducibleGzip(const QString &file) {
+  const std::string bytes = ReadAllBytes(file);
+  ASSERT_GT(bytes.size(), 10u) << file.toStdString();
+  EXPECT_EQ(uint8_t(bytes[0]), 0x1f);
+  EXPECT_EQ(uint8_t(bytes[1]), 0x8b);
+  EXPECT_EQ(bytes[3] & 0x08, 0) << "a file name is stored";
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "a time stamp is stored";
+  EXPECT_EQ(uint8_t(bytes[8]), 2) << "not the best compression";
+}
+
+TEST_F(InstalledKit, PlacesTheManualTheManPagesAndDebiansDocumentation) {
+  // The manual as the build made it, in the data folder the programs find.
+  const QString built = QStringLiteral(ZQ7_BINARY_DIR "/bin/manual");
+  const QStringList pages = FilesBelow(built);
+  ASSERT_TRUE(pages.contains("index.html"));
+  EXPECT_EQ(FilesBelow(Installed("share/tarnvale/manual")), pages);
+  for (const char *program : {"zq7editor", "Tarnvale", "zq7tool"}) {
+    SCOPED_TRACE(program);
+    ExpectReproducibleGzip(Installed(QStringLiteral("share/man/man1/%1.1.gz").arg(program)));
+  }
+  // The documentation folder holds what Debian asks for and only points to the manual.
+  const QString doc = Installed("share/doc/tarnvale");
+  EXPECT_EQ(QDir(doc).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+            QStringList({"changelog.gz", "copyright", "manual"}));
+  EXPECT_TRUE(QFileInfo(doc + "/manual").isSymLink());
+  EXPECT_TRUE(QFileInfo(doc + "/manual/index.html").isFile());
+  ExpectReproducibleGzip(doc + "/changelog.gz");
+  QProcess gunzip;
+  gunzip.start("gzip", {"-dc", doc + "/changelog.gz"});
+  ASSERT_TRUE(gunzip.waitForFinished());
+  EXPECT_TRUE(gunzip.readAllStandardOutput().startsWith("tarnvale (" ZQ7_VERSION_EXPECTED ") "));
+  // The copyright file is machine-readable and names the licence the metainfo declares.
+  const QString copyright = QString::fromStdString(ReadAllBytes(doc + "/copyright"));
+  EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+  const QString metainfo = QString::fromStdString(
+      ReadAllBytes(Installed(QStringLiteral("share/metainfo/") + kEditorId + ".metainfo.xml")));
+  const QString licence = metainfo.section("<project_license>", 1).section("</project_license>", 0, 0);
+  ASSERT_FALSE(licence.isEmpty());
+  EXPECT_TRUE(copyright.contains("\nLicense: " + licence + "\n")) << licence.toStdString();
+}
+
 TEST_F(InstalledKit, SampleGameIsTheRepositorysByteForByte) {
   const QString source = SampleGameDir();
   const QString installed = Installed("share/tarnvale/sample-game");
