@@ -427,6 +427,60 @@ TEST_F(UndoLib, ANewMapComesBackWithWhatWasPaintedOnIt) {
   EXPECT_EQ(Form1->FMap, MapNamed("cave"));
   EXPECT_EQ(Changed(edited, Saved()), std::vector<std::string>());
 }
+// Undo of a new map that was saved with work on it takes its file away but
+// keeps the bytes: redo brings them back, and closing with "No" to "Save
+// changes?" leaves on disk what the last save left there.
+TEST_F(UndoLib, UndoOfASavedNewMapKeepsItsFileForRedoAndForClosingWithoutSaving) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  New("cave");
+  EditKindOf(Form1->ToolButton6);
+  Form1->SelectNodeByText("Tarn gate");
+  PaintTops(MapNamed("cave"), 1, 6, 3);
+  const TFiles saved = Saved();
+  const std::string cave = ReadAllBytes(MapsDir() + "cave.map");
+  Undo();
+  Undo();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "cave.map"));
+  Redo();
+  EXPECT_EQ(ReadAllBytes(MapsDir() + "cave.map"), cave);
+  Undo();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "cave.map"));
+  Dialogs().ExpectMessage(DialogService::No, "Save changes?");
+  EXPECT_TRUE(Form1->FormCloseQuery());
+  EXPECT_EQ(Changed(saved, Files()), std::vector<std::string>());
+}
+
+// A new map never saved: its undo is back at the saved state, and the last
+// save left no file there.
+TEST_F(UndoLib, UndoOfANewMapNeverSavedLeavesNoFile) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  New("cave");
+  Undo();
+  EXPECT_FALSE(Form1->FModified);
+  EXPECT_TRUE(Form1->FormCloseQuery());
+  EXPECT_EQ(Changed(Base, Files()), std::vector<std::string>());
+}
+
+// Saved with the map, undone, saved again without it: closing with "No"
+// after a later edit does not bring the file back.
+TEST_F(UndoLib, ASaveAfterTheUndoIsWhatClosingWithoutSavingKeeps) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  New("cave");
+  Saved();
+  Undo();
+  const TFiles saved = Saved();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "cave.map"));
+  EditKindOf(Form1->ToolButton6);
+  Form1->SelectNodeByText("Tarn gate");
+  PaintTops(MapNamed("Village"), 1, 2, 3);
+  Dialogs().ExpectMessage(DialogService::No, "Save changes?");
+  EXPECT_TRUE(Form1->FormCloseQuery());
+  EXPECT_EQ(Changed(saved, Files()), std::vector<std::string>());
+}
+
 // Showing elements loads their events into the code editor: no change. Typing
 // there is one the history does not hold, also after a save.
 TEST_F(UndoLib, OnlyTypedCodeMarksTheProject) {
