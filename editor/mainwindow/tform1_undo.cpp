@@ -193,6 +193,10 @@ void ReloadGrid(TForm1 &f) {
 }
 }  // namespace
 
+void TForm1::ListChanged(TParList *list) {
+  if (list && (EventsPage() ? FEvents : FParams) == list) ReloadGrid(*this);
+}
+
 void TForm1::RevealMapCell(TMap *map, int kind, int x, int y, int side) {
   if (!map || !Maps || Maps->IndexOf(map) < 0) return;
   if (EditorMode == TEditorMode::Lib) {
