@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "world/tmap.h"
+#include "world/tmapevents.h"
 
 TRegionCommand::TRegionCommand(TEditView &view, std::unique_ptr<TRegionChange> change, const QString &text)
     : TEditCommand(view, text), FChange(std::move(change)) {}
