@@ -207,9 +207,15 @@ void TRegionChange::Check(bool after) const {
     const TLoadSaveList *list = List(w);
     bool ok = list != nullptr;
     // Redo takes the removed records out again; undo takes the added ones out.
-    for (const TRecord &r : after ? s.Removed : s.Added) ok = ok && !r.Held && IndexIn(*list, w, r) >= 0;
-    // An entry comes back only where its name is free.
-    for (const TRecord &r : after ? s.Added : s.Removed) ok = ok && r.Held && (!ByName(w) || IndexIn(*list, w, r) < 0);
+    const std::vector<TRecord> &out = after ? s.Removed : s.Added;
+    for (const TRecord &r : out) ok = ok && !r.Held && IndexIn(*list, w, r) >= 0;
+    // An entry comes back only where its name is free, or freed by this change
+    // (a pasted entry that replaced one of its name).
+    auto freed = [&out](const std::string &name) {
+      return std::any_of(out.begin(), out.end(), [&name](const TRecord &o) { return SameText(o.Name, name); });
+    };
+    for (const TRecord &r : after ? s.Added : s.Removed)
+      ok = ok && r.Held && (!ByName(w) || IndexIn(*list, w, r) < 0 || freed(r.Name));
     if (!ok)
       throw std::runtime_error("The map " + FMap->Name +
                                " was changed outside the edit history since: the paste or cut cannot be " +

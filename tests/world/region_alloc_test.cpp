@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "world/regionclipboard.h"
@@ -48,6 +49,7 @@ struct TClaim {
   size_t Cap;  // the most the reader takes of this count
   std::string Message;
 };
+void PrintTo(const TClaim &c, std::ostream *os) { *os << c.Name; }
 // What a name whose length reads as 0xFFFFFFFF is refused with.
 std::string LongName(const std::string &what) { return what + " of 4294967295 bytes is too long"; }
 
