@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -67,6 +68,13 @@ protected:
     ASSERT_GE(row, 0) << name;
     ASSERT_TRUE(T().SetRecNo(row));
     ASSERT_TRUE(Form1->GridModel->setData(Form1->GridModel->index(row, 1), value));
+  }
+
+  // The line of the cell editor open on `cell` (itself or inside its "..." editor).
+  QLineEdit *EditorLine(const QModelIndex &cell) const {
+    QWidget *editor = Form1->XDBGrid1->indexWidget(cell);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line;
+    return editor ? editor->findChild<QLineEdit *>() : nullptr;
   }
 
   TMap *map = nullptr;
@@ -329,7 +337,7 @@ TEST_F(Grid, AValueLongerThanTheFieldIsRefusedWherePastedAndLeftInTheEditor) {
   Form1->XDBGrid1->setCurrentIndex(cell);
   ASSERT_EQ(T().RecNo(), row);
   Form1->XDBGrid1->edit(cell);
-  auto *line = qobject_cast<QLineEdit *>(Form1->XDBGrid1->indexWidget(cell));
+  QLineEdit *line = EditorLine(cell);
   ASSERT_NE(line, nullptr);
   const QString long9000 = QString(9000, QChar('w'));
   QGuiApplication::clipboard()->setText(long9000);
@@ -339,9 +347,12 @@ TEST_F(Grid, AValueLongerThanTheFieldIsRefusedWherePastedAndLeftInTheEditor) {
   dialogs->ExpectMessage(DialogService::Ok, "a value holds at most 8100 bytes");
   EXPECT_FALSE(Form1->CommitGridEdit());
   QCoreApplication::processEvents();
-  auto *again = qobject_cast<QLineEdit *>(Form1->XDBGrid1->indexWidget(cell));
+  QLineEdit *again = EditorLine(cell);
   ASSERT_NE(again, nullptr) << "the cell editor did not stay";
-  EXPECT_EQ(again->text(), long9000);
+  EXPECT_TRUE(again->text() == long9000) << again->text().size();
+  // Given up with Escape, the stored value stays.
+  QTest::keyClick(again, Qt::Key_Escape);
+  QCoreApplication::processEvents();
   ShowOther();
   EXPECT_EQ(map->Params->GetValue("title"), before);
 
@@ -357,7 +368,7 @@ TEST_F(Grid, AValueLongerThanTheFieldIsRefusedWherePastedAndLeftInTheEditor) {
   ShowMapAt("");
   Type("title", QString(8100, QChar(0xE9)));
   ShowOther();
-  EXPECT_EQ(map->Params->GetValue("title"), std::string(8100, '\xE9'));
+  EXPECT_TRUE(map->Params->GetValue("title") == std::string(8100, '\xE9')) << map->Params->GetValue("title").size();
 }
 
 // A value read from a file longer than a typed one may be is shown and
@@ -365,25 +376,26 @@ TEST_F(Grid, AValueLongerThanTheFieldIsRefusedWherePastedAndLeftInTheEditor) {
 TEST_F(Grid, ALongValueFromAFileIsNeverCutByShowingIt) {
   StartGrid();
   const std::string text(9000, 'r');
+  ShowOther();
   map->Params->SetValue("title", text);
   ShowMapAt("");
   const int row = RowOf("title");
   ASSERT_GE(row, 0);
-  EXPECT_EQ(T().ShownRow(row).value, text);
+  EXPECT_TRUE(T().ShownRow(row).value == text) << T().ShownRow(row).value.size();
   EXPECT_EQ(Form1->GridModel->index(row, 1).data(TPropertiesGridModel::FullValueRole).toString().size(), 9000);
   Form1->XDBGrid1CellClick(RowOf("+Atmosphere"));
   const std::string dark = map->Params->GetValue("dark") == "T" ? "F" : "T";
   Type("dark", QString::fromStdString(dark));
   ShowOther();
   EXPECT_EQ(map->Params->GetValue("dark"), dark);
-  EXPECT_EQ(map->Params->GetValue("title"), text);
+  EXPECT_TRUE(map->Params->GetValue("title") == text) << map->Params->GetValue("title").size();
   // Opened in the expanded edit and closed unchanged, it stays whole.
   ShowMapAt("");
   expandedAnswer = QString();
   Form1->XDBGrid1EditButtonClick(RowOf("title"));
   EXPECT_EQ(expandedShown.size(), 9000);
   ShowOther();
-  EXPECT_EQ(map->Params->GetValue("title"), text);
+  EXPECT_TRUE(map->Params->GetValue("title") == text) << map->Params->GetValue("title").size();
 }
 
 TEST_F(Grid, EventCodeIsNotCheckedAsAValueAndLongCodeSurvivesTheGrid) {

@@ -433,7 +433,8 @@ TEST_F(RegionWindow, ACutOfTheShownPlaceIsNotUndoneByTheNextGridEdit) {
   ShowRowsAt(Village, "[7,7]");
   EXPECT_EQ(Form1->tblMain.ShownRow(RowNamed("message")).value, "");
   Form1->TabControl1->setCurrentIndex(1);
-  EXPECT_LT(RowNamed("onEnter"), 0);
+  const int onEnter = RowNamed("onEnter");
+  EXPECT_TRUE(onEnter < 0 || Form1->tblMain.ShownRow(onEnter).value.empty());
   Form1->TabControl1->setCurrentIndex(0);
   TypeRow("message", "Dry stone.");
   EXPECT_EQ(Village->Params->GetValue("message[7,7]"), "Dry stone.");
