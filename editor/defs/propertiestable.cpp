@@ -38,6 +38,14 @@ std::string TPropertiesTable::CutToField(const std::string &text, size_t size) {
   return text.substr(0, cut);
 }
 
+QString TPropertiesTable::ValueSizeRefusal(size_t bytes) {
+  if (bytes <= ValueSize) return QString();
+  return QStringLiteral("The value is %1 bytes long; a value holds at most %2 bytes. Nothing was stored: "
+                        "shorten the text and try again.")
+      .arg(bytes)
+      .arg(ValueSize);
+}
+
 const TTableRow &TPropertiesTable::VisibleRow(int index) const {
   return FRows.at(size_t(FVisible.at(size_t(index)))).row;
 }
@@ -178,7 +186,7 @@ void TPropertiesTable::SetName(const std::string &name) {
 
 void TPropertiesTable::SetValue(const std::string &value) {
   if (!Editing()) NotEditing();
-  FBuffer.value = CutToField(value, ValueSize);
+  FBuffer.value = value;
   if (!ControlsDisabled()) emit rowChanged(FCur);
 }
 

@@ -21,7 +21,7 @@
 
 struct TTableRow {
   std::string name;   // at most NameSize bytes
-  std::string value;  // at most ValueSize bytes
+  std::string value;  // typed values hold at most ValueSize bytes; read ones any
   int grp = 0;        // group number; 0 outside any group
 };
 
@@ -39,6 +39,10 @@ public:
   // Texts longer than a field are cut to its size; a valid UTF-8 text is cut
   // before a character rather than through it.
   static std::string CutToField(const std::string &text, size_t size);
+  // Why a typed value of `bytes` stored bytes is refused, naming the limit;
+  // empty when it fits. Values are never cut: one read from a file keeps its
+  // length through the table, one typed longer is refused where it is typed.
+  static QString ValueSizeRefusal(size_t bytes);
 
   // ---- rows (visible) and the current row
   int RecordCount() const { return int(FVisible.size()); }

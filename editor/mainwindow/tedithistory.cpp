@@ -1,11 +1,14 @@
 #include "mainwindow/tedithistory.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUndoStack>
 #include <algorithm>
 #include <stdexcept>
 
 #include "defs/parlist.h"
 #include "world/tmap.h"
+#include "platform/atomicfile.h"
 
 TEditCommand::TEditCommand(TEditView &view, const QString &text) : View(view) { setText(text); }
 
@@ -87,6 +90,7 @@ void TEditHistory::Push(TEditCommand *command) {
   }
   command->FHistory = this;
   if (TMap *map = command->MapChanged()) map->Modified = true;
+  command->Pushed();
   const int count = FStack->count(), index = FStack->index();
   auto *before = index > 0 ? dynamic_cast<TEditCommand *>(const_cast<QUndoCommand *>(FStack->command(index - 1))) : nullptr;
   FStack->push(command);  // may merge it into the step on top, and delete it then
@@ -165,6 +169,11 @@ void TEditHistory::Redo() {
 
 void TEditHistory::MarkClean() {
   FStack->setClean();
+  // Files taken away before this save are not part of what it left on disk.
+  FSavedFiles.clear();
+  EachCommand([](TEditCommand &c) {
+    if (!c.Dropped()) c.Saved();
+  });
   emit Changed();
 }
 
@@ -198,6 +207,21 @@ void TEditHistory::ItemDefRemoved(const TListedItem *def) {
 void TEditHistory::Clear() {
   FStack->clear();
   emit Changed();
+}
+
+void TEditHistory::KeepSavedFile(const QString &path, const QByteArray &bytes) { FSavedFiles[path] = bytes; }
+
+void TEditHistory::ForgetSavedFile(const QString &path) { FSavedFiles.erase(path); }
+
+void TEditHistory::RestoreSavedFiles() {
+  for (auto it = FSavedFiles.begin(); it != FSavedFiles.end(); it = FSavedFiles.erase(it)) {
+    // A file put there since is someone's newer work.
+    if (QFileInfo::exists(it->first)) continue;
+    QDir().mkpath(QFileInfo(it->first).absolutePath());
+    TAtomicFile file(it->first);
+    file.Write(it->second.constData(), size_t(it->second.size()));
+    file.Commit();
+  }
 }
 
 QString UndoText(const TEditHistory &history) {

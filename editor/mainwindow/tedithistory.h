@@ -1,8 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUndoCommand>
 #include <cstddef>
+#include <map>
 #include <memory>
 
 #include "mainwindow/teditview.h"
@@ -46,6 +48,10 @@ public:
   // step marks itself). The history marks it modified when the step is
   // recorded, undone or redone, so the autosave takes it.
   virtual TMap *MapChanged() const { return nullptr; }
+  // The step joined the history.
+  virtual void Pushed() {}
+  // The project was saved: what is on disk now is the saved state.
+  virtual void Saved() {}
   // The step can never run again: its data goes, and the stack drops it when
   // undo or redo reaches it.
   void Drop();
@@ -56,6 +62,8 @@ protected:
   virtual void Redo() = 0;
   // Frees what the step holds once dropped.
   virtual void Release() {}
+  // The history the step was pushed into; none before.
+  TEditHistory *History() const { return FHistory; }
   TEditView &View;
 
 private:
@@ -123,6 +131,13 @@ public:
   void ItemDefRemoved(const TListedItem *def);
   // Nothing to undo or redo (a new project).
   void Clear();
+  // A file an undone step took off the disk that the last save had left
+  // there: it goes back when the edits since that save are given up.
+  void KeepSavedFile(const QString &path, const QByteArray &bytes);
+  void ForgetSavedFile(const QString &path);
+  // The edits since the last save are given up (closing without saving):
+  // the files kept above go back where they were. EFileError when one cannot.
+  void RestoreSavedFiles();
   // Set while a step runs: edits it makes are not recorded again.
   bool Replaying() const { return FReplaying; }
 
@@ -141,6 +156,7 @@ private:
   size_t FKnownBytes = 0;
   size_t FTopBytes = 0;
   bool FReplaying = false;
+  std::map<QString, QByteArray> FSavedFiles;
 };
 
 // "Undo"/"Redo" followed by the text of the step they would run.

@@ -69,6 +69,9 @@ public:
   // The grid's own edit of `list` ends before a step changes the list: a row
   // being typed is posted (or dropped) and the table is not written back.
   virtual void ReleaseList(TParList *list) = 0;
+  // A step changed `list` underneath: where the grid shows it, its rows are
+  // read again (a later edit must not write the old ones back).
+  virtual void ListChanged(TParList *list) = 0;
 
   // A change the history does not hold was made (or found); `map`, when
   // given, is the map whose file it changes (marked for the autosave).

@@ -668,6 +668,7 @@ public:
   void RefreshPlacedList() override;
   void AboutToRemove(TListedItem *element) override;
   void ReleaseList(TParList *list) override;
+  void ListChanged(TParList *list) override;
 
 private:
   void LeaveLibMode() override;

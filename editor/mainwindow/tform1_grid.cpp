@@ -390,14 +390,6 @@ void TForm1::StoreTable() { StoreTableInto(EventsPage() ? FEvents : FParams); }
 void TForm1::StoreTableInto(TParList *list) {
   PostOrDropRow();
   if (!list || !FTableEdited) return;
-  // Values longer than the table's value field went in cut; their cut form
-  // coming back means the value was not edited, so the whole text stays.
-  std::vector<std::pair<std::string, std::string>> longValues;
-  for (int i = 0; i < list->Count(); ++i) {
-    const TPar *p = list->Par(i);
-    if (p->Value.size() > TPropertiesTable::ValueSize && list->Accepts(p->Name, PositionSuffix))
-      longValues.emplace_back(p->Name, p->Value);
-  }
   // A copy of the rows is read back, so the grid keeps its rows, their order
   // and its current row: a write-back runs at every edit, while the cell
   // editor that posted the row is still open.
@@ -407,11 +399,6 @@ void TForm1::StoreTableInto(TParList *list) {
     rows.AppendRecord(r.name, r.value, r.grp);
   }
   list->FromTableAt(rows, PositionSuffix);
-  for (const auto &[name, value] : longValues) {
-    const int i = list->IndexOfName(name);
-    if (i >= 0 && list->Par(i)->Value == TPropertiesTable::CutToField(value, TPropertiesTable::ValueSize))
-      list->Par(i)->Value = value;
-  }
   FTableEdited = false;
 }
 
@@ -744,7 +731,8 @@ void TForm1::XDBGrid1EditButtonClick(int row) {
     if (text != ToDisplay(tblMain.Value())) {
       std::string bytes;
       QString refused;
-      if (!EncodeTyped(text, TextRole::Value, RowsForm(), bytes, &refused)) {
+      if (!EncodeTyped(text, TextRole::Value, RowsForm(), bytes, &refused) ||
+          !(refused = TPropertiesTable::ValueSizeRefusal(bytes.size())).isEmpty()) {
         DialogService::instance().ShowError(this, refused);
         return;
       }

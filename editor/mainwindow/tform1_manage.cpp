@@ -348,7 +348,9 @@ bool TForm1::FormCloseQuery() {
         }))
       return false;
     if (answer == DialogService::Yes) return SaveProject();
-    return answer == DialogService::No;
+    if (answer != DialogService::No) return false;
+    // Given up: files undone steps took away go back as the last save left them.
+    return !FHistory || Guard([this] { FHistory->RestoreSavedFiles(); });
   }();
   // A clean end: what was not saved was given up, so its autosave goes.
   if (close && FAutosave) FAutosave->EndCleanly();

@@ -11,9 +11,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <memory>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tedithistory.h"
+#include "mainwindow/tgridcommands.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tmapcommands.h"
@@ -119,8 +121,38 @@ void TForm1::WatchCodeEditor() {
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
   // Typing adds to the document's undo history. Loading an event does not,
   // though the document passes through "modified" while its text is replaced.
-  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this,
+    connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this,
           [this] { MarkOutsideEdit(MapOfOwner(frmCodeEdit->CurrentElement)); });
+  // What the code editor changes in an event list (code stored, an event
+  // added, renamed or removed) is a step, as a grid edit of the events is.
+  frmCodeEdit->Links.Edit = [this](const TCodeEditLinks::TEventEdit &edit, const std::function<void()> &change) {
+    auto *owner = dynamic_cast<TListedItem *>(edit.Element);
+    // Inside a grid step (an event opened through "...") the change is that step's.
+    if (FGridStep || !FHistory || FHistory->Replaying() || !owner || !edit.Events) {
+      change();
+      if (!FGridStep && !(FHistory && FHistory->Replaying())) MarkOutsideEdit(MapOfOwner(edit.Element));
+      return;
+    }
+    // A map's event names carry their place: the step shows the grid there.
+    std::string suffix;
+    const std::string &named = edit.After.empty() ? edit.Before : edit.After;
+    if (dynamic_cast<TMap *>(owner))
+      if (const size_t open = named.find('['); open != std::string::npos) suffix = named.substr(open);
+    auto row = [&suffix](const std::string &name) {
+      return !suffix.empty() && name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0
+                 ? name.substr(0, name.size() - suffix.size())
+                 : name;
+    };
+    auto step = std::make_unique<TGridCommand>(*this, owner, edit.Events, true, suffix, EditKind);
+    try {
+      change();
+    } catch (...) {
+      // Whatever it changed before it failed is not in the history.
+      if (step->Finish(QString(), std::string(), std::string())) MarkOutsideEdit();
+      throw;
+    }
+    if (step->Finish(edit.Text, row(edit.Before), row(edit.After))) RecordEdit(step.release());
+  };
 }
 
 bool TForm1::CodeEditorHasFocus() const {
@@ -194,6 +226,10 @@ void ReloadGrid(TForm1 &f) {
   f.UpdateGridState();
 }
 }  // namespace
+
+void TForm1::ListChanged(TParList *list) {
+  if (list && (EventsPage() ? FEvents : FParams) == list) ReloadGrid(*this);
+}
 
 void TForm1::RevealMapCell(TMap *map, int kind, int x, int y, int side) {
   if (!map || !Maps || Maps->IndexOf(map) < 0) return;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "defs/parlist.h"
+#include "platform/dialogservice.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -87,14 +88,27 @@ int TForm2::AskReplacement(const std::string &typeWord, const std::string &name,
   return chosen->data(Qt::UserRole).toInt();
 }
 
-void InstallReplacementDialog(TForm2 *form) {
+void InstallReplacementDialog(TForm2 *form, TAroundQuestion around) {
   QPointer<TForm2> guard(form);
-  SetReplacementQuestion([guard](const std::string &typeWord, const std::string &name, TLoadSaveList &list) {
+  SetReplacementQuestion([guard, around](const std::string &typeWord, const std::string &name,
+                                         TLoadSaveList &list) {
     // Without the dialog (the editor closing) a missing name has no replacement.
-    if (!guard) return -1;
+    if (!guard || guard->CheckBox1->isChecked()) return -1;
     std::vector<std::pair<std::string, int>> elements;
     elements.reserve(size_t(list.Count()));
     for (int i = 0; i < list.Count(); ++i) elements.emplace_back(list.Items(i)->Name, i);
-    return guard->AskReplacement(typeWord, name, elements);
+    const std::function<int()> ask = [&]() -> int {
+      DialogService &dialogs = DialogService::instance();
+      if (!dialogs.Scripted()) return guard ? guard->AskReplacement(typeWord, name, elements) : -1;
+      // Tests answer by script and never meet a modal dialog.
+      QStringList buttons;
+      for (const auto &element : elements) buttons << ToDisplay(element.first);
+      buttons << QStringLiteral("None");
+      const int chosen = dialogs.Choose(guard, DialogService::Confirmation,
+                                        ToDisplay(typeWord + " with name " + name + " doesn't exists!"), buttons,
+                                        int(elements.size()), int(elements.size()), guard->windowTitle());
+      return chosen >= 0 && chosen < int(elements.size()) ? elements[size_t(chosen)].second : -1;
+    };
+    return around ? around(ask) : ask();
   });
 }

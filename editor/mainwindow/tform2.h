@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,4 +41,9 @@ public:
 };
 
 // Makes the model ask through `form` whenever a map names a missing element.
-void InstallReplacementDialog(TForm2 *form);
+// `around` (optional) runs each question that is shown: it calls `ask` and
+// returns its answer (the editor's start hides its splash meanwhile). While
+// the dialog service is scripted (tests) the question is its Choice: the
+// list's names in order, then "None".
+using TAroundQuestion = std::function<int(const std::function<int()> &ask)>;
+void InstallReplacementDialog(TForm2 *form, TAroundQuestion around = nullptr);

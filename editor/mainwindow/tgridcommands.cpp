@@ -85,6 +85,9 @@ size_t TGridCommand::Bytes() const {
 }
 
 bool TGridCommand::RefersTo(const TListedItem *gone) const {
+  // An item placed back where a size left it is known by its record: a record
+  // freed, and perhaps made again at that address, is not that item.
+  std::erase_if(FItems, [gone](const TItemPlace &p) { return static_cast<const TListedItem *>(p.Item) == gone; });
   return gone == FOwner || (FMap && gone == static_cast<const TListedItem *>(FMap));
 }
 

@@ -64,7 +64,7 @@ private:
   std::string FRowBefore, FRowAfter;
 
   int FSizeX[2] = {0, 0}, FSizeY[2] = {0, 0};
-  std::vector<TItemPlace> FItems;
+  mutable std::vector<TItemPlace> FItems;  // an item removed for good leaves it
 
   int FCellX = -1, FCellY = -1;
   uint8_t FOrientation[2] = {0, 0};

@@ -8,6 +8,7 @@
 
 #include "defs/propertiestable.h"
 #include "defs/startupglobals.h"
+#include "platform/atomicfile.h"
 #include "platform/textcodec.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
@@ -53,17 +54,37 @@ TNewMapCommand::TNewMapCommand(TEditView &view, TMap *map)
 
 TNewMapCommand::~TNewMapCommand() = default;
 
-size_t TNewMapCommand::Bytes() const { return sizeof(*this) + (FHeld.Held() ? FMap->MemoryBytes() : 0); }
+size_t TNewMapCommand::Bytes() const {
+  return sizeof(*this) + (FHeld.Held() ? FMap->MemoryBytes() + size_t(FFile.size()) : 0);
+}
 
 bool TNewMapCommand::RefersTo(const TListedItem *gone) const { return gone == FMap; }
 
-void TNewMapCommand::Release() { FHeld.Release(); }
+void TNewMapCommand::Release() {
+  FHeld.Release();
+  FFile = QByteArray();
+  FFileKept = false;
+}
 
 void TNewMapCommand::Undo() {
   if (!Maps || FHeld.Held() || Maps->IndexOf(FMap) < 0) return;
-  // The file goes first: a file the disk keeps keeps its map too.
+  // The file goes first: a file the disk keeps keeps its map too. Its bytes
+  // may be saved work that exists nowhere else: they are read before.
   const QString file = MapFileOf(*FMap);
-  if (QFileInfo::exists(file) && !QFile::remove(file)) FileError("Cannot delete", file);
+  QByteArray bytes;
+  const bool exists = QFileInfo::exists(file);
+  if (exists) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) FileError("Cannot read", file);
+    bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) FileError("Cannot read", file);
+    in.close();
+    if (!QFile::remove(file)) FileError("Cannot delete", file);
+    if (FFileSaved && History()) History()->KeepSavedFile(file, bytes);
+  }
+  FFile = std::move(bytes);
+  FFileKept = exists;
+  FPath = file;
   View.AboutToRemove(FMap);
   FHeld.TakeOut(*Maps, FMap);
   View.RevealList(Maps.get(), nullptr);
@@ -72,11 +93,22 @@ void TNewMapCommand::Undo() {
 void TNewMapCommand::Redo() {
   if (!Maps || !FHeld.Held()) return;
   const QString folder = ProjectDir + "maps/";
-  const QString file = FMap->MapFileName(folder);
+  // The disk gets back the very bytes the undo took away, under their name.
+  const QString file = FFileKept ? FPath : FMap->MapFileName(folder);
   // A file put there meanwhile is not overwritten.
   if (QFileInfo::exists(file)) throw std::runtime_error(("Map file " + QDir::toNativeSeparators(file) + " already exists!").toStdString());
   QDir().mkpath(folder);
-  FMap->SaveToFile(file);
+  if (FFileKept) {
+    TAtomicFile out(file);
+    out.Write(FFile.constData(), size_t(FFile.size()));
+    out.Commit();
+  } else {
+    FMap->SaveToFile(file);
+  }
+  if (History()) History()->ForgetSavedFile(file);
+  FFile = QByteArray();
+  FFileKept = false;
+  FPath.clear();
   FHeld.PutBack(*Maps);
   View.RevealList(Maps.get(), FMap);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -18,15 +19,19 @@ class TMap;
 // letter case of its ending, or the name a save would give it.
 QString MapFileOf(const TMap &map);
 
-// A map made by "new": its file was written when it was made. Undo deletes the
-// file and takes the map out of the list; the step keeps the map itself, so
-// redo writes the same file again and puts the same map back.
+// A map made by "new": its file was written when it was made. Undo takes the
+// file off the disk and the map out of the list; the step keeps both the map
+// and the file's bytes (saved work among them), so redo writes the same bytes
+// again and puts the same map back. A file a save had left is also kept by the
+// history, for closing without saving.
 class TNewMapCommand : public TEditCommand {
 public:
   TNewMapCommand(TEditView &view, TMap *map);
   ~TNewMapCommand() override;
   size_t Bytes() const override;
   bool RefersTo(const TListedItem *gone) const override;
+  void Pushed() override { FFileSaved = false; }
+  void Saved() override { FFileSaved = !FHeld.Held(); }
 
 protected:
   void Undo() override;
@@ -36,6 +41,10 @@ protected:
 private:
   TMap *FMap;
   THeldRecord FHeld;
+  QByteArray FFile;       // the file's bytes while the step holds the map
+  QString FPath;          // and its name
+  bool FFileKept = false;
+  bool FFileSaved = false;  // the map's file is what the last save left
 };
 
 // A map renamed with its file; the placed NPCs whose "map" followed the name.

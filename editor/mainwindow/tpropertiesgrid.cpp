@@ -66,7 +66,8 @@ bool TPropertiesGridModel::setData(const QModelIndex &index, const QVariant &val
   }
   std::string bytes;
   QString error;
-  if (!EncodeTyped(text, TextRole::Value, FormOfRows ? FormOfRows() : TextForm::Delimited, bytes, &error)) {
+  if (!EncodeTyped(text, TextRole::Value, FormOfRows ? FormOfRows() : TextForm::Delimited, bytes, &error) ||
+      !(error = TPropertiesTable::ValueSizeRefusal(bytes.size())).isEmpty()) {
     if (Refused) Refused(error, text);
     return false;
   }

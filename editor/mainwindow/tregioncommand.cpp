@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "world/tmap.h"
+#include "world/tmapevents.h"
 
 TRegionCommand::TRegionCommand(TEditView &view, std::unique_ptr<TRegionChange> change, const QString &text)
     : TEditCommand(view, text), FChange(std::move(change)) {}
@@ -27,8 +28,17 @@ void TRegionCommand::Run(TEditView &view, TRegionChange &change, bool after) {
   // Rows being typed are posted first; the code editor stores the map's events
   // it shows before they change.
   view.LetGoOf(nullptr);
-  if (entries) view.ReleaseCodeEditor();
+  TMap *map = change.Map();
+  if (entries) {
+    view.ReleaseCodeEditor();
+    view.ReleaseList(map->Events.get());
+    view.ReleaseList(map->Params.get());
+  }
   after ? change.Redo() : change.Undo();
+  // The grid may show a place whose rows changed; the cursor cell's
+  // orientation is a row of the map's parameters too.
+  view.ListChanged(map->Events.get());
+  view.ListChanged(map->Params.get());
   const TCellRange r = change.Touched();
   view.RedrawCells(change.Map(), r.FirstX, r.FirstY, r.LastX, r.LastY);
   view.RefreshPlacedList();

@@ -37,6 +37,19 @@ struct TCodeEditLinks {
   // element, which no project saves); empty when they can be edited.
   std::function<QString(const TBasicItem *element)> ReadOnlyReason;
 
+  // One change the editor makes to an event list: code stored, an event
+  // added, renamed or removed. `Before` and `After` are the event's names on
+  // either side (empty where there is none).
+  struct TEventEdit {
+    TBasicItem *Element = nullptr;
+    TParList *Events = nullptr;
+    std::string Before, After;
+    QString Text;  // names the change ("change event onEnter")
+  };
+  // Runs `change`, which makes the edit: the main window records it as a step
+  // of its history. Changes made while one runs are part of it.
+  std::function<void(const TEventEdit &edit, const std::function<void()> &change)> Edit;
+
   // The links of the running editor.
   static TCodeEditLinks Defaults();
 };

@@ -34,7 +34,8 @@ bool TParamTableModel::setData(const QModelIndex &index, const QVariant &value, 
   if (FTable.RecNo() != index.row()) return false;
   std::string bytes;
   QString error;
-  if (!EncodeTyped(text, index.column() == ColName ? TextRole::Name : TextRole::Value, StoredForm, bytes, &error)) {
+  if (!EncodeTyped(text, index.column() == ColName ? TextRole::Name : TextRole::Value, StoredForm, bytes, &error) ||
+      (index.column() != ColName && !(error = TPropertiesTable::ValueSizeRefusal(bytes.size())).isEmpty())) {
     DialogService::instance().ShowError(qobject_cast<QWidget *>(QObject::parent()), error);
     return false;
   }
@@ -42,7 +43,7 @@ bool TParamTableModel::setData(const QModelIndex &index, const QVariant &value, 
   if (index.column() == ColName)
     FTable.SetName(TPropertiesTable::CutToField(bytes, TPropertiesTable::NameSize));
   else
-    FTable.SetValue(TPropertiesTable::CutToField(bytes, TPropertiesTable::ValueSize));
+    FTable.SetValue(bytes);
   return true;
 }
 

@@ -303,7 +303,8 @@ std::string TfrmCodeEdit::OpenEvents(TBasicItem *element, TParList *events, cons
   FReadOnlyReason = element && events && Links.ReadOnlyReason ? Links.ReadOnlyReason(element) : QString();
   ApplyReadOnly();
   if (events && !eventName.empty() && events->IndexOfName(eventName) < 0 && !IsReadOnly())
-    events->SetValue(eventName, "");
+    Change(element, events, std::string(), eventName, "add event " + ToDisplay(eventName),
+           [&] { events->SetValue(eventName, ""); });
   FillEventList(eventName);
   const std::string code = CurrentEvents ? CurrentEvents->GetValue(CurrentEventName) : std::string();
   LoadCode(code);
@@ -349,12 +350,15 @@ void TfrmCodeEdit::StoreCode() {
   // Events shown read-only are never written: nothing could have changed them.
   if (!CurrentElement || !CurrentEvents || CurrentEventName.empty() || IsReadOnly()) return;
   const std::string code = EditorCode();
-  if (TLoadSaveItem *item = CurrentEvents->FindByName(CurrentEventName)) {
-    static_cast<TPar *>(item)->Value = code;
-  } else {
-    if (TrimBlanks(code).empty()) return;  // a blank new event is not worth keeping
-    CurrentEvents->SetValue(CurrentEventName, code);
-  }
+  TLoadSaveItem *item = CurrentEvents->FindByName(CurrentEventName);
+  if (!item && TrimBlanks(code).empty()) return;  // a blank new event is not worth keeping
+  // Stored unchanged, the code is no step.
+  if (!item || static_cast<TPar *>(item)->Value != code)
+    Change(CurrentElement, CurrentEvents, CurrentEventName, CurrentEventName, "change event " + ToDisplay(CurrentEventName),
+           [&] {
+             if (TLoadSaveItem *now = CurrentEvents->FindByName(CurrentEventName)) static_cast<TPar *>(now)->Value = code;
+             else CurrentEvents->SetValue(CurrentEventName, code);
+           });
   MirrorCode(code);
 }
 
@@ -365,6 +369,20 @@ bool TfrmCodeEdit::UnstoredCode(std::string &code) const {
   if (const TLoadSaveItem *item = CurrentEvents->FindByName(CurrentEventName))
     return static_cast<const TPar *>(item)->Value != code;
   return !TrimBlanks(code).empty();
+}
+
+void TfrmCodeEdit::Change(TBasicItem *element, TParList *events, const std::string &before, const std::string &after,
+                          const QString &text, const std::function<void()> &change) {
+  if (FChanging > 0 || !Links.Edit) {
+    change();
+    return;
+  }
+  ++FChanging;
+  struct TLeave {
+    int &Depth;
+    ~TLeave() { --Depth; }
+  } leave{FChanging};
+  Links.Edit(TCodeEditLinks::TEventEdit{element, events, before, after, text}, change);
 }
 
 void TfrmCodeEdit::MirrorCode(const std::string &code) {
@@ -399,16 +417,22 @@ void TfrmCodeEdit::SelectEvent() {
 
 void TfrmCodeEdit::RenameCurrentEvent(const std::string &newName) {
   if (!HasEditableList()) return;
-  // The old name's code and mirrored row are emptied first, so the table does
-  // not keep a stale copy under the old name.
-  const std::string kept = EditorCode();
-  LoadCode(std::string());
+  // Code typed before is a step of its own.
   StoreCode();
-  LoadCode(kept);
-  const int index = CurrentEvents->IndexOfName(CurrentEventName);
-  if (index >= 0) CurrentEvents->Rename(index, newName);
-  CurrentEventName = newName;
-  StoreAndOpenEvents(CurrentElement, CurrentEvents, newName);
+  const std::string oldName = CurrentEventName;
+  Change(CurrentElement, CurrentEvents, oldName, newName, "rename event " + ToDisplay(oldName) + " to " + ToDisplay(newName),
+         [&] {
+           // The old name's code and mirrored row are emptied first, so the table does
+           // not keep a stale copy under the old name.
+           const std::string kept = EditorCode();
+           LoadCode(std::string());
+           StoreCode();
+           LoadCode(kept);
+           const int index = CurrentEvents->IndexOfName(CurrentEventName);
+           if (index >= 0) CurrentEvents->Rename(index, newName);
+           CurrentEventName = newName;
+           StoreAndOpenEvents(CurrentElement, CurrentEvents, newName);
+         });
 }
 
 bool TfrmCodeEdit::AskNewName(QWidget *parent, const TLoadSaveList &list, const std::string &kind,
@@ -453,10 +477,13 @@ void TfrmCodeEdit::ToolButton13Click() {
                                            "Are you sure, that you want to remove this code?",
                                            DialogService::Yes | DialogService::No) != DialogService::Yes)
     return;
-  LoadCode(std::string());
-  StoreCode();
-  const int index = CurrentEvents->IndexOfName(CurrentEventName);
-  if (index >= 0) CurrentEvents->Delete(index);
+  const std::string gone = CurrentEventName;
+  Change(CurrentElement, CurrentEvents, gone, std::string(), "remove event " + ToDisplay(gone), [&] {
+    LoadCode(std::string());
+    StoreCode();
+    const int index = CurrentEvents->IndexOfName(CurrentEventName);
+    if (index >= 0) CurrentEvents->Delete(index);
+  });
   CurrentEventName.clear();
   if (CurrentEvents->Count() > 0) {
     StoreAndOpenEvents(CurrentElement, CurrentEvents, CurrentEvents->Items(0)->Name);

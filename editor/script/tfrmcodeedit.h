@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "codeeditlinks.h"
@@ -224,6 +225,11 @@ private:
   void ReadGeometries();
   void WriteGeometries();
 
+  // Makes a change of the current (or `events`) list through Links.Edit, once:
+  // a change inside another is part of it.
+  void Change(TBasicItem *element, TParList *events, const std::string &before, const std::string &after,
+              const QString &text, const std::function<void()> &change);
+  int FChanging = 0;
   bool FFilling = false;       // the event list is being filled: no SelectEvent
   std::string FLoadedBytes;    // code as loaded, kept when the text stays the same
   QString FLoadedText;

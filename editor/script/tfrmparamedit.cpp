@@ -148,7 +148,8 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
   });
   connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {
     if (FShowing) return;
-    const std::string value = TPropertiesTable::CutToField(FromDisplay(DBMemo1->toPlainText()), TPropertiesTable::ValueSize);
+    // Never cut: a value too long to store is refused when the row is posted.
+    const std::string value = FromDisplay(DBMemo1->toPlainText());
     TypeInto(DBMemo1, [&] { tblMain.SetValue(value); });
   });
 
@@ -172,12 +173,22 @@ TfrmParamEdit::TfrmParamEdit(QWidget *parent) : QDialog(parent) {
             GridMoveTo(current.row());
           });
   tblMain.OnAfterPost = [this](TPropertiesTable &) { tblMainAfterPost(); };
+  tblMain.OnBeforePost = [this](TPropertiesTable &t) {
+    // Typed values hold at most the table's value size; one read that way from a file stays.
+    if (FFilling || t.Value().size() <= TPropertiesTable::ValueSize) return true;
+    if (t.State() == TTableState::dsEdit && t.RecNo() >= 0 && t.VisibleRow(t.RecNo()).value == t.Value()) return true;
+    DialogService::instance().ShowError(this, TPropertiesTable::ValueSizeRefusal(t.Value().size()));
+    return false;
+  };
 
   ShowCurrentRow();
   UpdateButtons();
 }
 
-TfrmParamEdit::~TfrmParamEdit() { tblMain.OnAfterPost = nullptr; }
+TfrmParamEdit::~TfrmParamEdit() {
+  tblMain.OnAfterPost = nullptr;
+  tblMain.OnBeforePost = nullptr;
+}
 
 // ---------------------------------------------------------------- showing
 
@@ -302,7 +313,11 @@ void TfrmParamEdit::tblMainAfterPost() {
 
 void TfrmParamEdit::done(int result) {
   // Closing keeps the row being edited: nothing typed is lost on the way out.
-  if (tblMain.Editing() && !tblMain.Post()) tblMain.Cancel();
+  // A value too long to store keeps the window open, to be shortened.
+  if (tblMain.Editing() && !tblMain.Post()) {
+    if (tblMain.Value().size() > TPropertiesTable::ValueSize) return;
+    tblMain.Cancel();
+  }
   QDialog::done(result);
 }
 

@@ -1,5 +1,7 @@
 #include "editorwindows.h"
 
+#include "defs/parlist.h"
+
 #include "mainwindow/tdm.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/tform2.h"
@@ -28,6 +30,15 @@ void CreateEditorWindows() {
   frmSelectProject = new TfrmSelectProject();
   frmExpandedEdit = new TfrmExpandedEdit();
   Form2 = new TForm2();
+  // Maps read from here on ask about names their libraries lack; the splash
+  // stays on top of everything and would cover the question.
+  InstallReplacementDialog(Form2, [](const std::function<int()> &ask) {
+    const bool splash = frmLogo && frmLogo->isVisible();
+    if (splash) frmLogo->hide();
+    const int answer = ask();
+    if (splash && frmLogo) frmLogo->show();
+    return answer;
+  });
   Form3 = new TForm3();
   frmCodeEdit = new TfrmCodeEdit();
   frmLogo = new TfrmLogo();
@@ -47,6 +58,7 @@ void DestroyEditorWindows() {
   Free(frmLogo);
   Free(frmCodeEdit);
   Free(Form3);
+  SetReplacementQuestion(nullptr);
   Free(Form2);
   Free(frmExpandedEdit);
   Free(frmSelectProject);

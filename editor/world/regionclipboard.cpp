@@ -89,8 +89,9 @@ public:
     return s;
   }
   std::vector<TRegionPar> Pars(const char *what) {
-    std::vector<TRegionPar> pars(Count(what, 8, RegionMaxBytes / 8));
-    for (TRegionPar &p : pars) {
+    std::vector<TRegionPar> pars;
+    for (size_t i = 0, n = Count(what, 8, RegionMaxBytes / 8); i < n; ++i) {
+      TRegionPar &p = pars.emplace_back();
       p.Name = Name("parameter or event name", false);
       p.Value = Str("parameter or event value", RegionMaxBytes);
     }
@@ -138,8 +139,9 @@ void WriteEntries(TWriter &w, const std::vector<TRegionEntry> &entries) {
 
 std::vector<TRegionEntry> ReadEntries(TReader &r, const TMapRegion &region, const char *what) {
   // Base, x, y, side, value: at least 13 bytes each.
-  std::vector<TRegionEntry> entries(r.Count(what, 13, RegionMaxBytes / 13));
-  for (TRegionEntry &e : entries) {
+  std::vector<TRegionEntry> entries;
+  for (size_t i = 0, n = r.Count(what, 13, RegionMaxBytes / 13); i < n; ++i) {
+    TRegionEntry &e = entries.emplace_back();
     e.Base = r.Name("event or parameter name", true);
     e.X = r.U16("a place");
     e.Y = r.U16("a place");
@@ -224,22 +226,24 @@ TMapRegion RegionFromBytes(std::string_view bytes) {
     }
   }
   // x, y and two empty lists: 12 bytes at least; a cell holds at most 255 items.
-  region.Items.resize(r.Count("items", 12, cells * 255));
-  for (TRegionThing &t : region.Items) {
+  // Lists grow as their elements are read: a count is only a claim, and an
+  // element in memory is many times the bytes that announce it.
+  for (size_t i = 0, n = r.Count("items", 12, cells * 255); i < n; ++i) {
+    TRegionThing &t = region.Items.emplace_back();
     const int x = r.U16("an item's place"), y = r.U16("an item's place");
     if (x >= region.Width || y >= region.Height) r.Fail("an item outside the region");
     t.Area = TArea{x, y, x, y};
     t.Params = r.Pars("item parameters");
     t.Events = r.Pars("item events");
   }
-  region.Monsters.resize(r.Count("monsters", 16, 65535));
-  for (TRegionThing &t : region.Monsters) {
+  for (size_t i = 0, n = r.Count("monsters", 16, 65535); i < n; ++i) {
+    TRegionThing &t = region.Monsters.emplace_back();
     t.Area = r.Area(region.Width, region.Height);
     t.Params = r.Pars("monster parameters");
     t.Events = r.Pars("monster events");
   }
-  region.NPCs.resize(r.Count("NPCs", 24, 65535));
-  for (TRegionThing &t : region.NPCs) {
+  for (size_t i = 0, n = r.Count("NPCs", 24, 65535); i < n; ++i) {
+    TRegionThing &t = region.NPCs.emplace_back();
     t.Name = r.Name("NPC name", false);
     t.Area = r.Area(region.Width, region.Height);
     t.Params = r.Pars("NPC parameters");

@@ -196,6 +196,10 @@ TCellRange TRegionChange::Touched() const {
   return r;
 }
 
+int TRegionChange::IndexIn(const TLoadSaveList &list, int which, const TRecord &r) const {
+  return ByName(which) ? list.IndexOfName(r.Name) : list.IndexOf(r.Item);
+}
+
 void TRegionChange::Check(bool after) const {
   for (int w = 0; w < wCount; ++w) {
     const TListStep &s = FSteps[w];
@@ -203,8 +207,15 @@ void TRegionChange::Check(bool after) const {
     const TLoadSaveList *list = List(w);
     bool ok = list != nullptr;
     // Redo takes the removed records out again; undo takes the added ones out.
-    for (const TRecord &r : after ? s.Removed : s.Added) ok = ok && !r.Held && list->IndexOf(r.Item) >= 0;
-    for (const TRecord &r : after ? s.Added : s.Removed) ok = ok && r.Held;
+    const std::vector<TRecord> &out = after ? s.Removed : s.Added;
+    for (const TRecord &r : out) ok = ok && !r.Held && IndexIn(*list, w, r) >= 0;
+    // An entry comes back only where its name is free, or freed by this change
+    // (a pasted entry that replaced one of its name).
+    auto freed = [&out](const std::string &name) {
+      return std::any_of(out.begin(), out.end(), [&name](const TRecord &o) { return SameText(o.Name, name); });
+    };
+    for (const TRecord &r : after ? s.Added : s.Removed)
+      ok = ok && r.Held && (!ByName(w) || IndexIn(*list, w, r) < 0 || freed(r.Name));
     if (!ok)
       throw std::runtime_error("The map " + FMap->Name +
                                " was changed outside the edit history since: the paste or cut cannot be " +
@@ -231,8 +242,9 @@ void TRegionChange::Apply(bool after) {
     std::vector<TRecord> &in = after ? s.Added : s.Removed;
     // Out from the back, so that the earlier ones keep their positions.
     for (auto it = out.rbegin(); it != out.rend(); ++it) {
-      it->Index = list->IndexOf(it->Item);
+      it->Index = IndexIn(*list, w, *it);
       it->Held = list->Take(it->Index);
+      it->Item = it->Held.get();
     }
     if (after) {
       for (TRecord &r : in) {
@@ -268,9 +280,14 @@ std::vector<TListedItem *> TRegionChange::Leaving(bool after, bool &entries) con
 
 size_t TRegionChange::Bytes() const {
   size_t n = sizeof(*this) + (FBefore.capacity() + FAfter.capacity()) * sizeof(TLayers);
-  for (const TListStep &s : FSteps)
-    for (const auto *records : {&s.Removed, &s.Added})
+  for (int w = 0; w < wCount; ++w)
+    for (const auto *records : {&FSteps[w].Removed, &FSteps[w].Added})
       for (const TRecord &r : *records) {
+        // An entry in its list may be another record by now: only held ones are read.
+        if (ByName(w) && !r.Held) {
+          n += sizeof(TRecord) + r.Name.size();
+          continue;
+        }
         n += sizeof(TRecord) + sizeof(TMonster) + r.Item->Name.size();
         if (auto *thing = dynamic_cast<const TListedItem *>(r.Item)) {
           for (const TParList *l : {static_cast<const TParList *>(thing->Params.get()),
@@ -285,8 +302,8 @@ size_t TRegionChange::Bytes() const {
 
 bool TRegionChange::RefersTo(const TListedItem *gone) const {
   if (gone == FMap) return true;
-  for (const TListStep &s : FSteps)
-    for (const auto *records : {&s.Removed, &s.Added})
+  for (int w : {wItems, wMonsters, wNPCs})
+    for (const auto *records : {&FSteps[w].Removed, &FSteps[w].Added})
       for (const TRecord &r : *records)
         if (r.Item == gone) return true;
   return false;
@@ -344,11 +361,11 @@ public:
     return FChange->FAfter[size_t(x - r.FirstX) * size_t(r.LastY - r.FirstY + 1) + size_t(y - r.FirstY)];
   }
   void Remove(int which, TLoadSaveList &list, int index) {
-    FChange->FSteps[which].Removed.push_back(TRegionChange::TRecord{list.Items(index), nullptr, index});
+    FChange->FSteps[which].Removed.push_back(TRegionChange::TRecord{list.Items(index), nullptr, index, list.Items(index)->Name});
   }
   TLoadSaveItem *Add(int which, std::unique_ptr<TLoadSaveItem> item) {
     TLoadSaveItem *p = item.get();
-    FChange->FSteps[which].Added.push_back(TRegionChange::TRecord{p, std::move(item), 0});
+    FChange->FSteps[which].Added.push_back(TRegionChange::TRecord{p, std::move(item), 0, p->Name});
     return p;
   }
   std::unique_ptr<TRegionChange> Done() { return std::move(FChange); }

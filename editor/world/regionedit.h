@@ -131,10 +131,16 @@ public:
 
 private:
   friend class TRegionChangeBuilder;
+  // A placed thing is known by its record: it leaves its list only through
+  // steps, or for good with the history told (RefersTo). An event or map
+  // parameter is not: the grid writes a place back as new records and "Remove
+  // event" frees one, so while in its list it is found by its name (which
+  // holds its place) and `Item` is only the record this change holds.
   struct TRecord {
     TLoadSaveItem *Item = nullptr;
     std::unique_ptr<TLoadSaveItem> Held;  // while out of its list
     int Index = 0;                        // its place in the list when in it
+    std::string Name;                     // events and map parameters
   };
   // Which list of the map (or the placed NPCs) a step works on.
   enum TWhich { wItems, wMonsters, wNPCs, wEvents, wParams, wCount };
@@ -143,6 +149,9 @@ private:
     std::vector<TRecord> Added;    // appended in this order
   };
   TLoadSaveList *List(int which) const;
+  static bool ByName(int which) { return which == wEvents || which == wParams; }
+  // Where `r` is in the list now, -1 when it is not.
+  int IndexIn(const TLoadSaveList &list, int which, const TRecord &r) const;
   void Check(bool after) const;
   void Apply(bool after);
 

@@ -11,11 +11,14 @@ std::vector<std::string> Visible(const TPropertiesTable &t) {
 }
 using Names = std::vector<std::string>;
 
-TEST(PropertiesTable, TextsAreCutToTheirFields) {
+TEST(PropertiesTable, NamesAreCutToTheirFieldValuesNever) {
   TPropertiesTable t;
   t.AppendRecord(std::string(50, 'n'), std::string(9000, 'v'), 1);
   EXPECT_EQ(t.Name(), std::string(40, 'n'));
-  EXPECT_EQ(t.Value().size(), 8100u);
+  // A long value read from a file goes through the table whole; typed ones are refused before.
+  EXPECT_EQ(t.Value().size(), 9000u);
+  EXPECT_TRUE(TPropertiesTable::ValueSizeRefusal(8100).isEmpty());
+  EXPECT_TRUE(TPropertiesTable::ValueSizeRefusal(8101).contains("at most 8100 bytes"));
   // A UTF-8 text is not cut through a character.
   const std::string e = "\xC3\xA9";  // é
   std::string name(39, 'x');

@@ -41,6 +41,7 @@ public:
   void AboutToRemove(TListedItem *) override {}
   void ReleaseCodeEditor() override {}
   void ReleaseList(TParList *) override {}
+  void ListChanged(TParList *) override {}
   void MarkOutsideEdit(TMap *) override {}
   void ReportError(const std::exception &e) override { ADD_FAILURE() << e.what(); }
 };

@@ -1,7 +1,10 @@
 // The properties grid on the sample project: fill and write-back at each place,
 // groups, read-only rules, checks, Add/Rename/Remove and the values that act on
 // the rest of the window.
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -64,6 +68,13 @@ protected:
     ASSERT_GE(row, 0) << name;
     ASSERT_TRUE(T().SetRecNo(row));
     ASSERT_TRUE(Form1->GridModel->setData(Form1->GridModel->index(row, 1), value));
+  }
+
+  // The line of the cell editor open on `cell` (itself or inside its "..." editor).
+  QLineEdit *EditorLine(const QModelIndex &cell) const {
+    QWidget *editor = Form1->XDBGrid1->indexWidget(cell);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line;
+    return editor ? editor->findChild<QLineEdit *>() : nullptr;
   }
 
   TMap *map = nullptr;
@@ -310,6 +321,81 @@ TEST_F(Grid, TextTheFilesCannotHoldIsRefusedWhereItIsTyped) {
   ShowOther();
   EXPECT_EQ(map->Params->GetValue("title"), "Zo\xEB's tower");
   EXPECT_NE(before, map->Params->GetValue("title"));
+}
+
+// 9,000 bytes pasted into the cell editor, or given back by the expanded
+// edit: refused naming the limit, the text stays in the cell editor, the map
+// keeps its value. The limit counts the code page's bytes: 8,100 letters
+// "é" are 8,100 bytes in Windows-1252 and go in.
+TEST_F(Grid, AValueLongerThanTheFieldIsRefusedWherePastedAndLeftInTheEditor) {
+  StartGrid();
+  ShowMapAt("");
+  const std::string before = map->Params->GetValue("title");
+  const int row = RowOf("title");
+  ASSERT_GE(row, 0);
+  const QModelIndex cell = Form1->GridModel->index(row, 1);
+  Form1->XDBGrid1->setCurrentIndex(cell);
+  ASSERT_EQ(T().RecNo(), row);
+  Form1->XDBGrid1->edit(cell);
+  QLineEdit *line = EditorLine(cell);
+  ASSERT_NE(line, nullptr);
+  const QString long9000 = QString(9000, QChar('w'));
+  QGuiApplication::clipboard()->setText(long9000);
+  line->selectAll();
+  line->paste();
+  ASSERT_EQ(line->text().size(), 9000) << "the editor cut the paste";
+  dialogs->ExpectMessage(DialogService::Ok, "a value holds at most 8100 bytes");
+  EXPECT_FALSE(Form1->CommitGridEdit());
+  QCoreApplication::processEvents();
+  QLineEdit *again = EditorLine(cell);
+  ASSERT_NE(again, nullptr) << "the cell editor did not stay";
+  EXPECT_TRUE(again->text() == long9000) << again->text().size();
+  // Given up with Escape, the stored value stays.
+  QTest::keyClick(again, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  ShowOther();
+  EXPECT_EQ(map->Params->GetValue("title"), before);
+
+  // The expanded edit.
+  ShowMapAt("");
+  expandedAnswer = long9000;
+  dialogs->ExpectMessage(DialogService::Ok, "a value holds at most 8100 bytes");
+  Form1->XDBGrid1EditButtonClick(RowOf("title"));
+  ShowOther();
+  EXPECT_EQ(map->Params->GetValue("title"), before);
+
+  // At the limit in the code page's bytes.
+  ShowMapAt("");
+  Type("title", QString(8100, QChar(0xE9)));
+  ShowOther();
+  EXPECT_TRUE(map->Params->GetValue("title") == std::string(8100, '\xE9')) << map->Params->GetValue("title").size();
+}
+
+// A value read from a file longer than a typed one may be is shown and
+// written back whole, also when another row of its place is edited.
+TEST_F(Grid, ALongValueFromAFileIsNeverCutByShowingIt) {
+  StartGrid();
+  const std::string text(9000, 'r');
+  ShowOther();
+  map->Params->SetValue("title", text);
+  ShowMapAt("");
+  const int row = RowOf("title");
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(T().ShownRow(row).value == text) << T().ShownRow(row).value.size();
+  EXPECT_EQ(Form1->GridModel->index(row, 1).data(TPropertiesGridModel::FullValueRole).toString().size(), 9000);
+  Form1->XDBGrid1CellClick(RowOf("+Atmosphere"));
+  const std::string dark = map->Params->GetValue("dark") == "T" ? "F" : "T";
+  Type("dark", QString::fromStdString(dark));
+  ShowOther();
+  EXPECT_EQ(map->Params->GetValue("dark"), dark);
+  EXPECT_TRUE(map->Params->GetValue("title") == text) << map->Params->GetValue("title").size();
+  // Opened in the expanded edit and closed unchanged, it stays whole.
+  ShowMapAt("");
+  expandedAnswer = QString();
+  Form1->XDBGrid1EditButtonClick(RowOf("title"));
+  EXPECT_EQ(expandedShown.size(), 9000);
+  ShowOther();
+  EXPECT_TRUE(map->Params->GetValue("title") == text) << map->Params->GetValue("title").size();
 }
 
 TEST_F(Grid, EventCodeIsNotCheckedAsAValueAndLongCodeSurvivesTheGrid) {

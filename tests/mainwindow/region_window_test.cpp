@@ -131,6 +131,25 @@ protected:
     wait->start(5);
   }
 
+  // The grid on `map`'s lists at a place, as a selection of the place shows them.
+  void ShowRowsAt(TMap *map, const std::string &suffix) {
+    Show(map);
+    Form1->ShowParameters(map->Params.get(), map->Events.get(), suffix);
+  }
+  int RowNamed(const std::string &name) const {
+    for (int i = 0; i < Form1->tblMain.RecordCount(); ++i)
+      if (Form1->tblMain.ShownRow(i).name == name) return i;
+    return -1;
+  }
+  // A value typed into the grid's value cell, as the cell editor commits it.
+  void TypeRow(const std::string &name, const QString &value) {
+    const int row = RowNamed(name);
+    ASSERT_GE(row, 0) << name;
+    ASSERT_TRUE(Form1->tblMain.SetRecNo(row));
+    ASSERT_TRUE(Form1->GridModel->setData(Form1->GridModel->index(row, TPropertiesGridModel::ColValue), value));
+    EXPECT_FALSE(Form1->tblMain.Editing());
+  }
+
   TMap *Village = nullptr;
   TMap *Tarn = nullptr;
 };
@@ -371,6 +390,59 @@ TEST_F(RegionWindow, CutAndDeleteAreOneStepEachUndoneByteForByte) {
   Typed(Form1->TreeView1, Qt::Key_Delete);
   EXPECT_EQ(Cell(Village, 7, 7), std::string(9, '\0'));
   EXPECT_EQ(Form1->Undo1->text(), "Undo delete region");
+}
+
+// The grid writes a place back as new records: a pasted map parameter edited
+// there, the edit undone, then the paste undone, gives the saved files back.
+TEST_F(RegionWindow, AGridEditAtAPastedCellThenUndoOfThePasteGivesTheFilesBack) {
+  Select(Village, QRect(6, 6, 3, 3));
+  Typed(Form1->TreeView1, Qt::Key_C, Qt::ControlModifier);
+  const TFiles before = Saved();
+  PasteAt(Tarn, 2, 10);
+  ASSERT_EQ(Tarn->Params->GetValue("message[3,9]"), "Cool water glitters in the fountain.");
+  ShowRowsAt(Tarn, "[3,9]");
+  TypeRow("message", "Dry stone.");
+  EXPECT_EQ(Tarn->Params->GetValue("message[3,9]"), "Dry stone.");
+  // Another step pushed reads what every step holds.
+  ShowRowsAt(Tarn, "[2,8]");
+  TypeRow("message", "Moss.");
+  EXPECT_EQ(Form1->Undo1->text(), "Undo change message");
+  Form1->UndoClick();
+  Form1->UndoClick();
+  EXPECT_EQ(Tarn->Params->GetValue("message[3,9]"), "Cool water glitters in the fountain.");
+  EXPECT_EQ(Form1->Undo1->text(), "Undo paste region");
+  Form1->UndoClick();
+  EXPECT_LT(Tarn->Params->IndexOfName("message[3,9]"), 0);
+  EXPECT_FALSE(Form1->FOutsideEdits);
+  EXPECT_EQ(Changed(before, Saved()), std::vector<std::string>{});
+  // And forward again: the paste, then the edits.
+  Form1->RedoClick();
+  Form1->RedoClick();
+  EXPECT_EQ(Tarn->Params->GetValue("message[3,9]"), "Dry stone.");
+}
+
+// A Cut of the place the grid shows reads the grid again: the next edit there
+// writes back no row the cut took away, and the cut still undoes byte for byte.
+TEST_F(RegionWindow, ACutOfTheShownPlaceIsNotUndoneByTheNextGridEdit) {
+  const TFiles before = Saved();
+  ShowRowsAt(Village, "[7,7]");
+  ASSERT_EQ(Form1->tblMain.ShownRow(RowNamed("message")).value, "Cool water glitters in the fountain.");
+  Select(Village, QRect(6, 6, 3, 3));
+  Form1->Cut1->trigger();
+  ASSERT_LT(Village->Params->IndexOfName("message[7,7]"), 0);
+  ShowRowsAt(Village, "[7,7]");
+  EXPECT_EQ(Form1->tblMain.ShownRow(RowNamed("message")).value, "");
+  Form1->TabControl1->setCurrentIndex(1);
+  const int onEnter = RowNamed("onEnter");
+  EXPECT_TRUE(onEnter < 0 || Form1->tblMain.ShownRow(onEnter).value.empty());
+  Form1->TabControl1->setCurrentIndex(0);
+  TypeRow("message", "Dry stone.");
+  EXPECT_EQ(Village->Params->GetValue("message[7,7]"), "Dry stone.");
+  EXPECT_LT(Village->Events->IndexOfName("onEnter[7,7]"), 0);
+  Form1->UndoClick();
+  Form1->UndoClick();
+  EXPECT_FALSE(Form1->FOutsideEdits);
+  EXPECT_EQ(Changed(before, Saved()), std::vector<std::string>{});
 }
 
 TEST_F(RegionWindow, TheStampFollowsTheMouseAndRepaintsOnlyWhatItCovers) {

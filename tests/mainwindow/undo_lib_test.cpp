@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -427,6 +428,112 @@ TEST_F(UndoLib, ANewMapComesBackWithWhatWasPaintedOnIt) {
   EXPECT_EQ(Form1->FMap, MapNamed("cave"));
   EXPECT_EQ(Changed(edited, Saved()), std::vector<std::string>());
 }
+// Undo of a new map that was saved with work on it takes its file away but
+// keeps the bytes: redo brings them back, and closing with "No" to "Save
+// changes?" leaves on disk what the last save left there.
+TEST_F(UndoLib, UndoOfASavedNewMapKeepsItsFileForRedoAndForClosingWithoutSaving) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  New("cave");
+  EditKindOf(Form1->ToolButton6);
+  Form1->SelectNodeByText("Tarn gate");
+  PaintTops(MapNamed("cave"), 1, 6, 3);
+  const TFiles saved = Saved();
+  const std::string cave = ReadAllBytes(MapsDir() + "cave.map");
+  Undo();
+  Undo();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "cave.map"));
+  Redo();
+  EXPECT_EQ(ReadAllBytes(MapsDir() + "cave.map"), cave);
+  Undo();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "cave.map"));
+  Dialogs().ExpectMessage(DialogService::No, "Save changes?");
+  EXPECT_TRUE(Form1->FormCloseQuery());
+  EXPECT_EQ(Changed(saved, Files()), std::vector<std::string>());
+}
+
+// A new map never saved: its undo is back at the saved state, and the last
+// save left no file there.
+TEST_F(UndoLib, UndoOfANewMapNeverSavedLeavesNoFile) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  New("cave");
+  Undo();
+  EXPECT_FALSE(Form1->FModified);
+  EXPECT_TRUE(Form1->FormCloseQuery());
+  EXPECT_EQ(Changed(Base, Files()), std::vector<std::string>());
+}
+
+// Saved with the map, undone, saved again without it: closing with "No"
+// after a later edit does not bring the file back.
+TEST_F(UndoLib, ASaveAfterTheUndoIsWhatClosingWithoutSavingKeeps) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  New("cave");
+  Saved();
+  Undo();
+  const TFiles saved = Saved();
+  EXPECT_FALSE(QFileInfo::exists(MapsDir() + "cave.map"));
+  EditKindOf(Form1->ToolButton6);
+  Form1->SelectNodeByText("Tarn gate");
+  PaintTops(MapNamed("Village"), 1, 2, 3);
+  Dialogs().ExpectMessage(DialogService::No, "Save changes?");
+  EXPECT_TRUE(Form1->FormCloseQuery());
+  EXPECT_EQ(Changed(saved, Files()), std::vector<std::string>());
+}
+
+// Events made, given code, renamed and removed in the code editor's list are
+// steps, the code one step each time the editor stores it: undone all, the
+// saved files come back byte for byte; redone all, the edited ones.
+TEST_F(UndoLib, CodeEditorEventsAreStepsAndUndoingAllGivesTheSavedFilesBack) {
+  StartSaved();
+  EditKindOf(Form1->ToolButton5);
+  Form1->SelectNodeByText("Village");
+  TMap *village = MapNamed("Village");
+  ASSERT_EQ(frmCodeEdit->CurrentElement, village);
+  auto openEvent = [](const char *name) {
+    const QList<QListWidgetItem *> found = frmCodeEdit->ComboBox2->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name;
+    frmCodeEdit->ComboBox2->setCurrentItem(found.front());
+    frmCodeEdit->SelectEvent();
+  };
+  const int start = Form1->FHistory->Stack()->index();
+
+  Dialogs().ExpectInput(true, "onTest", "Name : ");
+  frmCodeEdit->ToolButton12Click();
+  EXPECT_EQ(frmCodeEdit->CurrentEventName, "onTest");
+  EXPECT_EQ(Form1->Undo1->text(), "Undo add event onTest");
+  frmCodeEdit->MemoEx1->moveCursor(QTextCursor::End);
+  frmCodeEdit->MemoEx1->textCursor().insertText("game.say(1);");
+  openEvent("onEnter");
+  EXPECT_EQ(village->Events->GetValue("onTest"), "game.say(1);");
+  EXPECT_EQ(Form1->Undo1->text(), "Undo change event onTest");
+
+  frmCodeEdit->MemoEx1->moveCursor(QTextCursor::End);
+  frmCodeEdit->MemoEx1->textCursor().insertText(" player.heal(2);");
+  Dialogs().ExpectInput(true, "onArrive", "Name : ");
+  frmCodeEdit->ToolButton14Click();
+  EXPECT_LT(village->Events->IndexOfName("onEnter"), 0);
+  EXPECT_GE(village->Events->IndexOfName("onArrive"), 0);
+  EXPECT_EQ(Form1->Undo1->text(), "Undo rename event onEnter to onArrive");
+
+  openEvent("onTest");
+  Dialogs().ExpectMessage(DialogService::Yes, "remove this code");
+  frmCodeEdit->ToolButton13Click();
+  EXPECT_LT(village->Events->IndexOfName("onTest"), 0);
+  EXPECT_EQ(Form1->Undo1->text(), "Undo remove event onTest");
+
+  const TFiles edited = Saved();
+  EXPECT_FALSE(Changed(Base, edited).empty());
+  const int steps = Form1->FHistory->Stack()->index() - start;
+  EXPECT_EQ(steps, 5);  // add, code, code, rename, remove
+  for (int i = 0; i < steps; ++i) Undo();
+  EXPECT_FALSE(Form1->FHistory->CanUndo());
+  EXPECT_EQ(Changed(Base, Saved()), std::vector<std::string>());
+  for (int i = 0; i < steps; ++i) Redo();
+  EXPECT_EQ(Changed(edited, Saved()), std::vector<std::string>());
+}
+
 // Showing elements loads their events into the code editor: no change. Typing
 // there is one the history does not hold, also after a save.
 TEST_F(UndoLib, OnlyTypedCodeMarksTheProject) {

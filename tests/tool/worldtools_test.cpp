@@ -137,6 +137,38 @@ TEST_F(WorldToolTest, CheckPassesOnTheSampleAndNamesAWrongValueAndAMissingWall) 
   EXPECT_NE(r.err.find(gone), std::string::npos) << r.err;
 }
 
+TEST_F(WorldToolTest, ResaveWithAMissingNameNamesFileAndNameAndWritesNothingUnlessToldToDrop) {
+  ToolRun lib = Tool({"library", FGame, "walls"});
+  const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(lib.out)).array();
+  ASSERT_FALSE(walls.isEmpty()) << lib.err;
+  const std::string gone = walls[0].toObject()["name"].toString().toStdString();
+  const QString wallsFile = FGame + "/data/def/walls.zq7";
+  std::string w = ReadAllBytes(wallsFile);
+  ASSERT_EQ(w.find(gone), 0u);
+  w.replace(0, gone.size(), "Renamed wall");
+  WriteAllBytes(wallsFile, w);
+
+  const auto before = Snapshot(FGame);
+  ToolRun r = Tool({"resave", FGame, "quest"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string line = ".map: missing Wall \"" + gone + "\"";
+  EXPECT_NE(r.err.find("quest.game/maps/"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--drop-missing"), std::string::npos) << r.err;
+  EXPECT_TRUE(before == Snapshot(FGame)) << "resave wrote files";
+
+  // Asked for, the cells of the missing wall go and the maps are written.
+  r = Tool({"resave", FGame, "quest", "--drop-missing"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto after = Snapshot(FGame);
+  int changedMaps = 0;
+  for (const auto &[name, bytes] : before)
+    if (name.endsWith(".map") && after.at(name) != bytes) ++changedMaps;
+  EXPECT_GT(changedMaps, 0);
+  // Nothing is missing any more, so a plain resave goes through.
+  EXPECT_EQ(Tool({"resave", FGame, "quest"}).status, 0);
+}
+
 // ---------------------------------------------------------------- code page
 
 // Replaces `from` by bytes of the same length in a data file, so its form stays intact.

@@ -22,11 +22,48 @@ void LoadToolProjectDefs(const ToolArgs &args) {
 
 void LoadToolProject(const ToolArgs &args) {
   LoadToolProjectDefs(args);
+  LoadToolMaps();
+}
+
+void LoadToolMaps() {
   try {
     ScanMaps(ProjectDir + "maps/");
   } catch (const std::exception &e) {
     throw ToolFailure{QString::fromLocal8Bit(e.what())};
   }
+}
+
+std::vector<TMissingName> FindMissingNames() {
+  const QString folder = ProjectDir + "maps/";
+  std::vector<TMissingName> missing;
+  QString current;
+  TReplacementQuestion before = ReplacementQuestion();
+  SetReplacementQuestion([&](const std::string &kind, const std::string &name, TLoadSaveList &) {
+    missing.push_back(TMissingName{current, kind, name});
+    return -1;
+  });
+  // Answers are remembered per library: forgotten for each file, so that every
+  // file names what it misses.
+  auto forget = [] {
+    for (TCellLayer layer : CellLayers)
+      if (TListedList *library = LayerLibrary(layer)) library->Replacements.clear();
+  };
+  TMapList owner;
+  const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+  for (const QString &name : names) {
+    if (!name.endsWith(QLatin1String(".map"), Qt::CaseInsensitive)) continue;
+    current = folder + name;
+    forget();
+    try {
+      TMap map(&owner);
+      map.LoadFromFile(current);
+    } catch (const std::exception &) {
+      // A damaged map is reported by the load proper.
+    }
+  }
+  forget();
+  SetReplacementQuestion(std::move(before));
+  return missing;
 }
 
 void WriteParList(JsonWriter &w, const TParList &list) {
