@@ -338,10 +338,15 @@ struct TProjectChecker::TRun {
     }
     TProblemPlace cell = whole;
     cell.Spot = TProblemPlace::AtCell;
-    for (int x = 0; x < sx; ++x)
+    // Column by column straight from the grid: this loop sees every cell of
+    // every map, and nearly all of them agree.
+    const bool inGrid = sx <= m.Cells.ExtentX() && sy <= m.Cells.ExtentY();
+    for (int x = 0; x < sx; ++x) {
+      const TMapCell *column = inGrid ? m.Cells.Column(x) : nullptr;
+      const int *expectedCounts = counts.data() + size_t(x) * size_t(sy);
       for (int y = 0; y < sy; ++y) {
-        const int expected = counts[size_t(x) * size_t(sy) + size_t(y)];
-        if (expected <= 255 && m.Cell(x, y).ItemCount == expected) continue;
+        const int expected = expectedCounts[y];
+        if (expected <= 255 && (column ? column[y] : m.Cell(x, y)).ItemCount == expected) continue;
         const std::string xy = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
         cell.X = x;
         cell.Y = y;
@@ -350,6 +355,7 @@ struct TProjectChecker::TRun {
         else
           Report(cell, "", "", "has a wrong item count on the cell " + xy);
       }
+    }
     placed.Kind = 6;
     for (int i = 0; i < m.Monsters->Count(); ++i) {
       TMonster *mon = m.Monsters->Monster(i);
