@@ -367,6 +367,7 @@ TEST_F(ProblemUnits, ARenamedElementTakesItsProblemsAlong) {
   dialogs->ExpectInput(true, "Tarn portcullis");
   Form1->ToolButton15->click();
   ASSERT_EQ(gate->Name, "Tarn portcullis");
+  WaitForCheck();  // the whole project again, in pieces
   EXPECT_EQ(OfUnit("lib:1:Tarn gate"), 0);
   EXPECT_EQ(OfUnit("lib:1:Tarn portcullis"), 1);
   // Undone, the old name comes back with its problem, the new one goes.
@@ -389,6 +390,7 @@ TEST_F(ProblemUnits, ARemovedMapTakesItsProblemsAlong) {
   dialogs->ExpectMessage(DialogService::Yes, "Are you sure");
   Form1->ToolButton14->click();
   ASSERT_EQ(Maps->FindItem("Tarn"), nullptr);
+  WaitForCheck();
   EXPECT_EQ(OfUnit("map:Tarn"), 0);
 }
 
