@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "defs/startupglobals.h"
@@ -20,16 +22,31 @@ namespace {
 
 TFunctionCatalogue GCatalogue;
 
-TProjectChecker Checker() {
-  TProjectChecker c(&GCatalogue);
-  c.MapsDir = ProjectDir + "maps/";
-  return c;
-}
+TProjectChecker Checker() { return TProjectChecker(&GCatalogue); }
 
 void BM_CheckWholeProject(benchmark::State &state) {
   size_t problems = 0;
   for (auto _ : state) problems = Checker().CheckAll().size();
   state.counters["problems"] = double(problems);
+}
+
+// The same in the pieces the editor takes between events: the longest piece
+// is how long the window may wait for one.
+void BM_CheckInPieces(benchmark::State &state) {
+  double longest = 0;
+  int pieces = 0;
+  for (auto _ : state) {
+    TProjectCheckRun run(Checker());
+    pieces = run.PieceCount();
+    while (true) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!run.CheckNext()) break;
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    benchmark::DoNotOptimize(run.Problems());
+  }
+  state.counters["pieces"] = pieces;
+  state.counters["longest_piece_ms"] = longest;
 }
 
 // One cell of the first map painted, then that map checked again: what the
@@ -65,6 +82,7 @@ void BM_FindUsagesOfAFloor(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_CheckWholeProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CheckInPieces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CheckOneMapAfterAnEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchProject)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindUsagesOfAFloor)->Unit(benchmark::kMillisecond);

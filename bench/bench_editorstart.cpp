@@ -39,6 +39,17 @@ void StartEditor(const TGame &game) {
   if (!Form1->FReady) std::fprintf(stderr, "the editor did not become ready\n");
 }
 
+// From the show handler until the project check the start began is done too.
+void BM_EditorStartAndCheck(benchmark::State &state, const TGame *game) {
+  for (auto _ : state) {
+    StartEditor(*game);
+    while (Form1->Checking()) QApplication::processEvents();
+    state.PauseTiming();
+    DestroyEditorWindows();
+    state.ResumeTiming();
+  }
+}
+
 void BM_EditorStart(benchmark::State &state, const TGame *game) {
   for (auto _ : state) {
     StartEditor(*game);
@@ -104,6 +115,7 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("EditorStart/sample", BM_EditorStart, &GSample)->Unit(benchmark::kMillisecond)->Iterations(10);
   benchmark::RegisterBenchmark("PlainRead/sample", BM_PlainRead, &GSample)->Unit(benchmark::kMillisecond)->Iterations(10);
   benchmark::RegisterBenchmark("EditorStart/large", BM_EditorStart, &GLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("EditorStartAndCheck/large", BM_EditorStartAndCheck, &GLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("ProjectLoad/large", BM_ProjectLoad, &GLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("PlainRead/large", BM_PlainRead, &GLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();

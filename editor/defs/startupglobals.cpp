@@ -7,6 +7,7 @@
 QString ProjectDir;
 QString DataDir;
 QString DocDir = QStringLiteral("zq7lang");
+bool DocDirGiven = false;
 TEditorMode EditorMode = TEditorMode::Edit;
 bool LoadingShared = true;
 
@@ -42,6 +43,21 @@ QString ResolveDataPath(const QString &path) {
   return path;
 }
 
+QString ScriptHelpFolder(const QString &gameFolder) {
+  if (!DocDirGiven && !gameFolder.isEmpty() && !QDir::isAbsolutePath(DocDir)) {
+    // A game ships the help of the language version its engine runs.
+    const QString own = QDir(gameFolder).absoluteFilePath(DocDir);
+    if (QFileInfo(own).isDir()) return own;
+  }
+  return ResolveDataPath(DocDir);
+}
+
+QStringList ScriptHelpFolders(const QString &gameFolder) {
+  QStringList folders = DataPathFolders();
+  if (!DocDirGiven && !gameFolder.isEmpty()) folders.prepend(QDir(gameFolder).absolutePath() + '/');
+  return folders;
+}
+
 QString SampleGameFolder() {
   for (const QString &folder : {ProgramDir(), InstalledShareDir()}) {
     const QFileInfo game(folder + "sample-game");
@@ -55,6 +71,7 @@ void ResetStartupGlobals() {
   ProjectDir.clear();
   DataDir.clear();
   DocDir = QStringLiteral("zq7lang");
+  DocDirGiven = false;
   EditorMode = TEditorMode::Edit;
   LoadingShared = true;
 }

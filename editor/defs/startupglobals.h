@@ -8,6 +8,7 @@
 extern QString ProjectDir;   // project folder
 extern QString DataDir;      // shared data folder: ProjectDir + "../data/" made absolute
 extern QString DocDir;       // script language help pages
+extern bool DocDirGiven;     // DocDir was named (the editor's /doc=, zq7tool's --doc)
 // The editor's two modes. The numbers are those the configuration and the
 // kind tables were written with.
 enum class TEditorMode : uint8_t {
@@ -36,6 +37,14 @@ QString ResolveDataPath(const QString &path);
 // The folders in which ResolveDataPath looks for a relative path, in its order,
 // each with a trailing "/".
 QStringList DataPathFolders();
+
+// The script language help folder, one rule for the editor and zq7tool: a
+// folder named (DocDirGiven) as ResolveDataPath finds DocDir; otherwise the
+// game's own "zq7lang" folder (beside its "data") when it has one, else the
+// default "zq7lang" as ResolveDataPath finds it.
+QString ScriptHelpFolder(const QString &gameFolder);
+// The folders ScriptHelpFolder looks in for DocDir, in its order.
+QStringList ScriptHelpFolders(const QString &gameFolder);
 
 // The kit's sample game folder (a game's main folder, with "data"), with a trailing
 // "/": beside the programs (where the build links it) or in the installed data

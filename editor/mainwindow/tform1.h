@@ -14,6 +14,7 @@
 #include "mainwindow/teditview.h"
 #include "mainwindow/treentry.h"
 #include "platform/textcodec.h"
+#include "world/projectcheck.h"
 #include "world/viewlayers.h"
 
 class QAction;
@@ -63,6 +64,7 @@ class TGridCommand;
 struct TValueEditor;
 struct TCommandLine;
 class TProblemsDock;
+class QTimer;
 class TManualWindow;
 struct TProblemPlace;
 
@@ -685,8 +687,15 @@ public:
   QAction *Findinproject1 = nullptr;       // "Find in project", Ctrl+F
   QAction *Findusages1 = nullptr;          // "Find usages", Shift+F12
   QAction *Replaceinallmaps1 = nullptr;    // "Replace in all maps..."
-  // The whole project; `show` brings the problems list up.
+  // The whole project at once; `show` brings the problems list up.
   void CheckProject(bool show);
+  // The whole project in pieces between events, the counter saying
+  // "checking..." until the list is filled (at the start, after a rename or a
+  // removal). A run going on begins again.
+  void StartCheck();
+  bool Checking() const { return FCheckRun != nullptr; }
+  // Test hook: while it answers true the run waits before its next piece.
+  std::function<bool(const TProjectCheckRun &run)> FHoldCheck;
   // The units an edit may have changed (the shown map, the selected element,
   // the code editor's element), each checked again on its own.
   void RecheckEdited();
@@ -717,6 +726,17 @@ private:
   // After a removal or a rename, whose references anywhere may have changed:
   // the whole project again, quietly, once the list was filled.
   void RecheckAfterRemoval();
+  std::unique_ptr<TProjectCheckRun> FCheckRun;
+  QTimer *FCheckTimer = nullptr;
+  void CheckNextPiece();
+  void FinishCheckRun();
+  void CheckDone();
+  // The map, elements and lists an edit may have changed.
+  struct TEditedUnits;
+  TEditedUnits EditedUnits();
+  // An edit while a run goes on: what it changed waits to be checked again.
+  void NoteEditDuringCheck();
+  void ShowProblemCounts();
   // A change made outside the history (a dialog): checked a moment later.
   void ScheduleRecheck();
   void JumpToPlace(const TProblemPlace &place);

@@ -41,11 +41,7 @@ namespace {
 
 const TFunctionCatalogue *Catalogue() { return Form3 ? &Form3->Catalogue() : nullptr; }
 
-TProjectChecker NewChecker() {
-  TProjectChecker c(Catalogue());
-  if (!ProjectDir.isEmpty()) c.MapsDir = ProjectDir + "maps/";
-  return c;
-}
+TProjectChecker NewChecker() { return TProjectChecker(Catalogue()); }
 
 TMap *MapNamed(const std::string &name) {
   return Maps && !name.empty() ? static_cast<TMap *>(Maps->FindItem(name)) : nullptr;
@@ -130,19 +126,8 @@ void TForm1::BuildProblems() {
   FProblemCounter->setMinimumWidth(44);
   StatusBar1->addPermanentWidget(FProblemCounter);
   connect(FProblemCounter, &QToolButton::clicked, this, [this] { FProblemsDock->ShowProblemsPage(); });
-  // Short, so the status bar keeps its width; the tool tip says it in words.
-  auto counts = [this](int errors, int warnings) {
-    const QString words = QStringLiteral("%1 error%2, %3 warning%4")
-                              .arg(errors)
-                              .arg(errors == 1 ? "" : "s")
-                              .arg(warnings)
-                              .arg(warnings == 1 ? "" : "s");
-    FProblemCounter->setText(QStringLiteral("%1\u2715 %2\u26A0").arg(errors).arg(warnings));
-    FProblemCounter->setToolTip(words + " (F7 checks the project again)");
-    FProblemCounter->setAccessibleDescription(words);
-  };
-  counts(0, 0);
-  connect(FProblemsDock, &TProblemsDock::CountsChanged, this, counts);
+  ShowProblemCounts();
+  connect(FProblemsDock, &TProblemsDock::CountsChanged, this, [this] { ShowProblemCounts(); });
   connect(FProblemsDock, &TProblemsDock::JumpTo, this,
           [this](const TProblemPlace &place) { Guard([this, place] { JumpToPlace(place); }); });
   connect(FProblemsDock, &TProblemsDock::SearchRequested, this,
@@ -172,7 +157,15 @@ void TForm1::BuildProblems() {
   if (FHistory) {
     connect(FHistory->Stack(), &QUndoStack::indexChanged, recheck, qOverload<>(&QTimer::start));
     connect(FHistory, &TEditHistory::Changed, recheck, qOverload<>(&QTimer::start));
+    connect(FHistory->Stack(), &QUndoStack::indexChanged, this, [this] { Guard([this] { NoteEditDuringCheck(); }); });
+    connect(FHistory, &TEditHistory::Changed, this, [this] { Guard([this] { NoteEditDuringCheck(); }); });
   }
+  // The pieces of a whole check, one per turn of the event loop once the
+  // events waiting are handled.
+  FCheckTimer = new QTimer(this);
+  FCheckTimer->setObjectName("CheckTimer");
+  FCheckTimer->setSingleShot(true);
+  connect(FCheckTimer, &QTimer::timeout, this, [this] { Guard([this] { CheckNextPiece(); }); });
 
   // Context menus of the browser and of the map selector.
   auto menuFor = [this](QWidget *host, bool mapsOnly) {
@@ -197,11 +190,77 @@ void TForm1::BuildProblems() {
   }));
 }
 
+void TForm1::ShowProblemCounts() {
+  if (!FProblemCounter || !FProblemsDock) return;
+  if (FCheckRun) {
+    FProblemCounter->setText("checking...");
+    FProblemCounter->setToolTip("The project is being checked");
+    FProblemCounter->setAccessibleDescription("checking...");
+    return;
+  }
+  // Short, so the status bar keeps its width; the tool tip says it in words.
+  const int errors = FProblemsDock->Errors(), warnings = FProblemsDock->Warnings();
+  const QString words = QStringLiteral("%1 error%2, %3 warning%4")
+                            .arg(errors)
+                            .arg(errors == 1 ? "" : "s")
+                            .arg(warnings)
+                            .arg(warnings == 1 ? "" : "s");
+  FProblemCounter->setText(QStringLiteral("%1\u2715 %2\u26A0").arg(errors).arg(warnings));
+  FProblemCounter->setToolTip(words + " (F7 checks the project again)");
+  FProblemCounter->setAccessibleDescription(words);
+}
+
 void TForm1::CheckProject(bool show) {
   if (!FProblemsDock) return;
   if (show && frmCodeEdit) frmCodeEdit->StoreCode();
+  // Asked for: done now, and a run in pieces going on is no longer needed.
+  FCheckRun.reset();
+  if (FCheckTimer) FCheckTimer->stop();
   FProblemsDock->ShowProblems(NewChecker().CheckAll());
   if (show) FProblemsDock->ShowProblemsPage();
+  CheckDone();
+}
+
+void TForm1::StartCheck() {
+  if (!FProblemsDock) return;
+  FCheckRun = std::make_unique<TProjectCheckRun>(NewChecker());
+  ShowProblemCounts();
+  FCheckTimer->setInterval(0);
+  FCheckTimer->start();
+}
+
+void TForm1::CheckNextPiece() {
+  if (!FCheckRun) return;
+  if (FHoldCheck && FHoldCheck(*FCheckRun)) {
+    FCheckTimer->start(5);
+    return;
+  }
+  // A piece that fails leaves the run; what it checked is kept, and the
+  // counter must not go on saying "checking...".
+  bool more = false;
+  try {
+    more = FCheckRun->CheckNext();
+  } catch (...) {
+    FinishCheckRun();
+    throw;
+  }
+  if (more && !FCheckRun->Done()) {
+    FCheckTimer->start(0);
+    return;
+  }
+  FinishCheckRun();
+}
+
+void TForm1::FinishCheckRun() {
+  if (!FCheckRun) return;
+  std::vector<TProblem> problems = FCheckRun->Problems();
+  FCheckRun.reset();
+  FProblemsDock->ShowProblems(std::move(problems));
+  CheckDone();
+}
+
+void TForm1::CheckDone() {
+  ShowProblemCounts();
   // The code being typed is checked as it is typed (once the editor exists).
   if (frmCodeEdit && frmCodeEdit->MemoEx1 && !frmCodeEdit->MemoEx1->property("zq7Checked").toBool()) {
     frmCodeEdit->MemoEx1->setProperty("zq7Checked", true);
@@ -211,15 +270,59 @@ void TForm1::CheckProject(bool show) {
 }
 
 void TForm1::RecheckAfterRemoval() {
-  if (FProblemsDock && FProblemsDock->Checked()) CheckProject(false);
+  if (FProblemsDock && (FProblemsDock->Checked() || FCheckRun)) StartCheck();
 }
 
 void TForm1::ScheduleRecheck() {
   if (auto *recheck = findChild<QTimer *>("RecheckTimer")) recheck->start();
+  NoteEditDuringCheck();
+}
+
+struct TForm1::TEditedUnits {
+  std::set<TMap *> Maps;
+  std::set<std::pair<int, TListedItem *>> Elements;
+  bool NPCs = false;
+};
+
+TForm1::TEditedUnits TForm1::EditedUnits() {
+  TEditedUnits units;
+  auto add = [&](TBasicItem *basic) {
+    auto *e = dynamic_cast<TListedItem *>(basic);
+    if (!e) return;
+    if (auto *m = dynamic_cast<TMap *>(e)) {
+      if (Maps && Maps->IndexOf(m) >= 0) units.Maps.insert(m);
+    } else if (const int kind = LibraryKindOf(e); kind > 0) {
+      units.Elements.insert({kind, e});
+    } else if (PlacedNPCs && e->OwnerList == PlacedNPCs.get()) {
+      units.NPCs = true;
+    } else if (TMap *m = MapOfPlaced(e)) {
+      units.Maps.insert(m);
+    }
+  };
+  if (EditableMap()) add(FMap);
+  add(FCurrent);
+  add(FEdited);
+  if (frmCodeEdit) add(frmCodeEdit->CurrentElement);
+  return units;
+}
+
+void TForm1::NoteEditDuringCheck() {
+  if (!FCheckRun) return;
+  const TEditedUnits units = EditedUnits();
+  for (TMap *m : units.Maps) FCheckRun->MapChanged(m);
+  for (const auto &[kind, e] : units.Elements) FCheckRun->LibraryChanged(kind);
+  if (units.NPCs) FCheckRun->NPCsChanged();
+  FCheckRun->ListsChanged();
 }
 
 void TForm1::RecheckEdited() {
-  if (!FProblemsDock || !FProblemsDock->Checked()) return;
+  if (!FProblemsDock) return;
+  // A run going on checks what changed again itself.
+  if (FCheckRun) {
+    NoteEditDuringCheck();
+    return;
+  }
+  if (!FProblemsDock->Checked()) return;
   TProjectChecker checker = NewChecker();
   // The event being edited is judged by the text on screen: put it into its
   // entry for the check and back afterwards, so nothing is stored by checking.
@@ -245,30 +348,11 @@ void TForm1::RecheckEdited() {
     if (UnitGone(p.Unit)) gone.insert(p.Unit);
   for (const std::string &unit : gone) FProblemsDock->ReplaceUnit(unit, {});
 
-  std::set<TMap *> maps;
-  std::set<std::pair<int, TListedItem *>> elements;
-  bool npcs = false;
-  auto add = [&](TBasicItem *basic) {
-    auto *e = dynamic_cast<TListedItem *>(basic);
-    if (!e) return;
-    if (auto *m = dynamic_cast<TMap *>(e)) {
-      if (Maps && Maps->IndexOf(m) >= 0) maps.insert(m);
-    } else if (const int kind = LibraryKindOf(e); kind > 0) {
-      elements.insert({kind, e});
-    } else if (PlacedNPCs && e->OwnerList == PlacedNPCs.get()) {
-      npcs = true;
-    } else if (TMap *m = MapOfPlaced(e)) {
-      maps.insert(m);
-    }
-  };
-  if (EditableMap()) add(FMap);
-  add(FCurrent);
-  add(FEdited);
-  if (frmCodeEdit) add(frmCodeEdit->CurrentElement);
-  for (TMap *m : maps) FProblemsDock->ReplaceUnit(TProjectChecker::MapUnit(m->Name), checker.CheckMap(*m));
-  for (const auto &[kind, e] : elements)
+  const TEditedUnits units = EditedUnits();
+  for (TMap *m : units.Maps) FProblemsDock->ReplaceUnit(TProjectChecker::MapUnit(m->Name), checker.CheckMap(*m));
+  for (const auto &[kind, e] : units.Elements)
     FProblemsDock->ReplaceUnit(TProjectChecker::LibraryUnit(kind, e->Name), checker.CheckLibraryElement(kind, *e));
-  if (npcs) FProblemsDock->ReplaceUnit("npcs", checker.CheckPlacedNPCs());
+  if (units.NPCs) FProblemsDock->ReplaceUnit("npcs", checker.CheckPlacedNPCs());
   FProblemsDock->ReplaceUnit("lists", checker.CheckLists());
 }
 

@@ -29,7 +29,10 @@
 
 void TForm1::ApplyCommandLine(const TCommandLine &cl) {
   if (cl.Develop && frmLogo) frmLogo->SetStayOnTop(false);
-  if (cl.DocGiven) DocDir = cl.DocDir;
+  if (cl.DocGiven) {
+    DocDir = cl.DocDir;
+    DocDirGiven = true;
+  }
   if (cl.LibraryOnly) {
     // Library-only start: the window never leaves Lib mode (nor shows maps,
     // which would be written into the data folder).
@@ -83,10 +86,8 @@ void TForm1::ShowStatus(const QString &text) {
   if (frmLogo) frmLogo->ShowStatus(text);
 }
 
-// The help pages' folder: as given, or found beside the program (or in the
-// installed data) when a relative folder is not found from the current one,
-// as in a start from the desktop.
-static QString HelpFolder(const QString &docDir) { return ResolveDataPath(docDir); }
+// The game folder the project lies in: its help pages come first.
+static QString GameFolder() { return DataDir.isEmpty() ? QString() : QDir(DataDir + "..").absolutePath(); }
 
 // Without the help pages there is no completion, hint, colouring of function
 // names nor help page: say so, and where the folder was looked for.
@@ -94,7 +95,7 @@ static QString MissingHelpText(const QString &docDir) {
   QString where;
   if (!QDir::isAbsolutePath(docDir)) {
     QStringList folders;
-    for (const QString &f : DataPathFolders()) folders << QDir::toNativeSeparators(QDir::cleanPath(f));
+    for (const QString &f : ScriptHelpFolders(GameFolder())) folders << QDir::toNativeSeparators(QDir::cleanPath(f));
     where = " in " + folders.join(", ");
   }
   return "Script language help not found: no folder " + QDir::toNativeSeparators(docDir) + where +
@@ -163,7 +164,7 @@ void TForm1::ContinueLoading() {
   QString missingHelp;
   Guard([this, &missingHelp] {
     ShowStatus("help system");
-    const QString help = HelpFolder(DocDir);
+    const QString help = ScriptHelpFolder(GameFolder());
     if (!QFileInfo(help).isDir()) missingHelp = MissingHelpText(DocDir);
     if (Form3) Form3->LoadCatalogue(help);
   });
@@ -193,7 +194,8 @@ void TForm1::ContinueLoading() {
   Guard([this] { UpdateNoMapNotice(); });
   Guard([this] { ApplyConfiguration(); });
   UpdateStatusFields();
-  Guard([this] { CheckProject(false); });
+  // In pieces between events: the window takes input at once.
+  Guard([this] { StartCheck(); });
   // Last, so that the first grid row's description does not cover it at once.
   if (!missingHelp.isEmpty()) StatusBar1->showMessage(missingHelp);
 }

@@ -1,6 +1,5 @@
 #include "projectcheck.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -12,7 +11,6 @@
 #include "defs/fields.h"
 #include "defs/namelookup.h"
 #include "defs/valuedefs.h"
-#include "defs/zqfilestream.h"
 #include "elementkinds.h"
 #include "platform/textcodec.h"
 #include "scriptcheck.h"
@@ -88,22 +86,52 @@ std::string TProblemPlace::Text() const {
 }
 
 // One check run: the reports collected, and what is worth keeping between the
-// values of one run (fresh choice lists, the names lookups).
+// values of one run (fresh choice lists). Names are looked up through the
+// lists' own IndexOfName, which the indexes a piece opens answer.
 struct TProjectChecker::TRun {
   explicit TRun(const TProjectChecker &owner) : Owner(owner) {
-    if (GameNames) GameLookup.emplace(GameNames.get());
-    if (ProjectNames) ProjectLookup.emplace(ProjectNames.get());
     if (owner.FCatalogue)
-      Scripts = std::make_unique<TScriptChecker>(*owner.FCatalogue, [this](std::string_view name) {
-        return (GameLookup && GameLookup->Find(name) >= 0) || (ProjectLookup && ProjectLookup->Find(name) >= 0);
+      Scripts = std::make_unique<TScriptChecker>(*owner.FCatalogue, [](std::string_view name) {
+        const std::string n(name);
+        return (GameNames && GameNames->IndexOfName(n) >= 0) || (ProjectNames && ProjectNames->IndexOfName(n) >= 0);
       });
   }
   const TProjectChecker &Owner;
   std::vector<TProblem> Problems;
   std::string Unit;
   std::unordered_set<TField *> Fresh;  // choice lists rebuilt in this run
-  std::optional<TNameLookup> GameLookup, ProjectLookup;
+  std::vector<uint64_t> Revisions;     // of the lists the choices come from, when they were rebuilt
   std::unique_ptr<TScriptChecker> Scripts;
+
+  // Opened for one piece of work: name indexes of the lists it looks names up
+  // in (the lists cannot change while it runs), and fresh choice lists again
+  // when a list they come from changed since the last piece.
+  struct TPieceScope {
+    explicit TPieceScope(TRun &run) {
+      std::vector<uint64_t> revisions;
+      for (const TLoadSaveList *l : Lists()) revisions.push_back(l ? l->Revision() : 0);
+      if (revisions != run.Revisions) {
+        run.Fresh.clear();
+        run.Revisions = std::move(revisions);
+      }
+      // The lists looked up once per placed thing or names entry read; the
+      // libraries only for the rare names a map lost.
+      for (const TLoadSaveList *l : {static_cast<const TLoadSaveList *>(MonsterDefs.get()),
+                                     static_cast<const TLoadSaveList *>(Maps.get()),
+                                     static_cast<const TLoadSaveList *>(GameNames.get()),
+                                     static_cast<const TLoadSaveList *>(ProjectNames.get())})
+        if (l && l->Count() > 8) Indexes.push_back(std::make_unique<TNameLookup>(l));
+    }
+    static std::vector<const TLoadSaveList *> Lists() {
+      std::vector<const TLoadSaveList *> lists;
+      for (int k = 1; k <= 7; ++k) lists.push_back(LibraryOfKind(k));
+      lists.push_back(Maps.get());
+      lists.push_back(GameNames.get());
+      lists.push_back(ProjectNames.get());
+      return lists;
+    }
+    std::vector<std::unique_ptr<TNameLookup>> Indexes;
+  };
 
   void Report(const TProblemPlace &place, const std::string &element, const std::string &param, const std::string &what,
               bool error = true, const std::string &middle = std::string(), const std::string &message = std::string()) {
@@ -122,10 +150,13 @@ struct TProjectChecker::TRun {
 
   // Each value against the field kind its definition gives it. Map lists carry
   // the place in the name, which selects the definition (map, map square, wall).
-  void CheckParams(const TProblemPlace &where, const std::string &element, const TParList *list) {
+  // `skip`: a parameter whose fault a more telling report has named already.
+  void CheckParams(const TProblemPlace &where, const std::string &element, const TParList *list,
+                   const char *skip = nullptr) {
     if (!list || !ValList) return;
     for (int i = 0; i < list->Count(); ++i) {
       const TPar *p = list->Par(i);
+      if (skip && p->Name == skip) continue;
       std::string name = p->Name, place;
       if (!name.empty() && name.back() == ']') {
         const size_t open = name.rfind('[');
@@ -239,38 +270,27 @@ struct TProjectChecker::TRun {
     CheckListBytes(game, "", "parameter", GameParams.get());
   }
 
-  // The names a map file refers to, read from its name tables: the loaded map
-  // has already dropped the missing ones. A map not written yet has no file.
-  void CheckMapNames(const QString &path, const TProblemPlace &at) {
-    if (!QFileInfo::exists(path)) return;
-    try {
-      TZQFileStreamBinary s(path, fmOpenRead);
-      s.ReadByte();
-      s.ReadCounted();
-      static const char *const words[4] = {"wall", "floor", "ceiling", "object"};
-      for (TCellLayer layer : CellLayers) {
-        const int n = s.ReadByte();
-        TListedList *library = LayerLibrary(layer);
-        for (int i = 0; i < n; ++i) {
-          const std::string name = s.ReadCounted();
-          if (name == "?") continue;  // written for a value beyond its library: already reported when saved
-          if (!library || library->IndexOfName(name) < 0)
-            Report(at, "", "", std::string("refers to the ") + words[layer] + " \"" + name + "\", which the library lacks");
-        }
-      }
-    } catch (const std::exception &e) {
-      Report(at, "", "", e.what());
+  // The names the map's file refers to that the cells lost when it was read,
+  // while the library still lacks them.
+  void CheckMapNames(const TMap &m, const TProblemPlace &at) {
+    static const char *const words[4] = {"wall", "floor", "ceiling", "object"};
+    for (TCellLayer layer : CellLayers) {
+      TListedList *library = LayerLibrary(layer);
+      for (const std::string &name : m.LostNames[size_t(layer)])
+        if (!library || library->IndexOfName(name) < 0)
+          Report(at, "", "", std::string("refers to the ") + words[layer] + " \"" + name + "\", which the library lacks");
     }
   }
 
-  void CheckMonsterDef(const TProblemPlace &where, const std::string &at, const TMonster &mon) {
+  // True when the definition is missing (and reported).
+  bool CheckMonsterDef(const TProblemPlace &where, const std::string &at, const TMonster &mon) {
     const std::string def = mon.Params->GetValue("1monsterDef");
-    if (!def.empty() && (!MonsterDefs || MonsterDefs->IndexOfName(def) < 0)) {
-      TProblemPlace p = where;
-      p.Spot = TProblemPlace::AtParam;
-      p.Param = "1monsterDef";
-      Report(p, at, "1monsterDef", "names the monster definition \"" + def + "\", which the library lacks");
-    }
+    if (def.empty() || (MonsterDefs && MonsterDefs->IndexOfName(def) >= 0)) return false;
+    TProblemPlace p = where;
+    p.Spot = TProblemPlace::AtParam;
+    p.Param = "1monsterDef";
+    Report(p, at, "1monsterDef", "names the monster definition \"" + def + "\", which the library lacks");
+    return true;
   }
 
   void CheckMap(TMap &m) {
@@ -280,7 +300,7 @@ struct TProjectChecker::TRun {
     whole.File = "maps/" + m.Name + ".map";
     whole.Kind = 0;
     whole.Map = m.Name;
-    if (!Owner.MapsDir.isEmpty()) CheckMapNames(m.MapFileName(Owner.MapsDir), whole);
+    CheckMapNames(m, whole);
     if (m.SizeX < 1 || m.SizeX > 256 || m.SizeY < 1 || m.SizeY > 256)
       Report(whole, "", "", "has the size " + std::to_string(m.SizeX) + " x " + std::to_string(m.SizeY) + " (1 to 256 each)");
     if (m.Params->GetValue("sizeX") != std::to_string(m.SizeX) || m.Params->GetValue("sizeY") != std::to_string(m.SizeY)) {
@@ -312,23 +332,30 @@ struct TProjectChecker::TRun {
       }
       if (!m.Inside(item->X, item->Y) || item->X >= sx || item->Y >= sy) Report(placed, at, "", "lies outside the map");
       else ++counts[size_t(item->X) * size_t(sy) + size_t(item->Y)];
-      CheckParams(placed, at, item->Params.get());
+      CheckParams(placed, at, item->Params.get(), item->Def ? nullptr : "itemDef");
       CheckElementBytes(placed, at, *item);
       CheckEvents(placed, at, item->Events.get(), false);
     }
     TProblemPlace cell = whole;
     cell.Spot = TProblemPlace::AtCell;
-    for (int x = 0; x < sx; ++x)
+    // Column by column straight from the grid: this loop sees every cell of
+    // every map, and nearly all of them agree.
+    const bool inGrid = sx <= m.Cells.ExtentX() && sy <= m.Cells.ExtentY();
+    for (int x = 0; x < sx; ++x) {
+      const TMapCell *column = inGrid ? m.Cells.Column(x) : nullptr;
+      const int *expectedCounts = counts.data() + size_t(x) * size_t(sy);
       for (int y = 0; y < sy; ++y) {
-        const int expected = counts[size_t(x) * size_t(sy) + size_t(y)];
+        const int expected = expectedCounts[y];
+        if (expected <= 255 && (column ? column[y] : m.Cell(x, y)).ItemCount == expected) continue;
         const std::string xy = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
         cell.X = x;
         cell.Y = y;
         if (expected > 255)
           Report(cell, "", "", "holds " + std::to_string(expected) + " items on the cell " + xy + " (at most 255)");
-        else if (m.Cell(x, y).ItemCount != expected)
+        else
           Report(cell, "", "", "has a wrong item count on the cell " + xy);
       }
+    }
     placed.Kind = 6;
     for (int i = 0; i < m.Monsters->Count(); ++i) {
       TMonster *mon = m.Monsters->Monster(i);
@@ -337,10 +364,10 @@ struct TProjectChecker::TRun {
       placed.Element = mon->Name;
       placed.X = mon->Area.Left;
       placed.Y = mon->Area.Top;
-      CheckMonsterDef(placed, at, *mon);
+      const bool noDef = CheckMonsterDef(placed, at, *mon);
       if (!m.Inside(mon->Area.Left, mon->Area.Top) || !m.Inside(mon->Area.Right, mon->Area.Bottom))
         Report(placed, at, "", "covers cells outside the map");
-      CheckParams(placed, at, mon->Params.get());
+      CheckParams(placed, at, mon->Params.get(), noDef ? "1monsterDef" : nullptr);
       CheckElementBytes(placed, at, *mon);
       CheckEvents(placed, at, mon->Events.get(), false);
     }
@@ -360,14 +387,14 @@ struct TProjectChecker::TRun {
       at.Map = npc->Params->GetValue("map");
       at.X = npc->Area.Left;
       at.Y = npc->Area.Top;
-      CheckMonsterDef(at, npc->Name, *npc);
+      const bool noDef = CheckMonsterDef(at, npc->Name, *npc);
       if (!at.Map.empty() && (!Maps || Maps->IndexOfName(at.Map) < 0)) {
         TProblemPlace p = at;
         p.Spot = TProblemPlace::AtParam;
         p.Param = "map";
         Report(p, npc->Name, "map", "names the map \"" + at.Map + "\", which the project lacks");
       }
-      CheckParams(at, npc->Name, npc->Params.get());
+      CheckParams(at, npc->Name, npc->Params.get(), noDef ? "1monsterDef" : nullptr);
       CheckElementBytes(at, npc->Name, *npc);
       CheckListBytes(at, npc->Name, "key word", npc->KeyWords.get());
       CheckEvents(at, npc->Name, npc->Events.get(), false);
@@ -379,35 +406,104 @@ struct TProjectChecker::TRun {
 TProjectChecker::TProjectChecker(const TFunctionCatalogue *catalogue) : FCatalogue(catalogue) {}
 
 std::vector<TProblem> TProjectChecker::CheckAll() {
-  TRun run(*this);
-  for (int kind : {1, 5, 2, 3, 4, 6, 7}) run.CheckLibrary(kind);
-  run.CheckLists();
-  if (Maps)
-    for (int i = 0; i < Maps->Count(); ++i) run.CheckMap(*Maps->Map(i));
-  run.CheckPlacedNPCs();
-  return std::move(run.Problems);
+  TProjectCheckRun run(*this);
+  while (run.CheckNext()) {
+  }
+  return run.Problems();
 }
 
 std::vector<TProblem> TProjectChecker::CheckLibraryElement(int kind, TListedItem &element) {
   TRun run(*this);
+  const TRun::TPieceScope scope(run);
   run.CheckLibraryElement(kind, element);
   return std::move(run.Problems);
 }
 
 std::vector<TProblem> TProjectChecker::CheckMap(TMap &map) {
   TRun run(*this);
+  const TRun::TPieceScope scope(run);
   run.CheckMap(map);
   return std::move(run.Problems);
 }
 
 std::vector<TProblem> TProjectChecker::CheckPlacedNPCs() {
   TRun run(*this);
+  const TRun::TPieceScope scope(run);
   run.CheckPlacedNPCs();
   return std::move(run.Problems);
 }
 
 std::vector<TProblem> TProjectChecker::CheckLists() {
   TRun run(*this);
+  const TRun::TPieceScope scope(run);
   run.CheckLists();
   return std::move(run.Problems);
+}
+
+// ------------------------------------------------------------------ in pieces
+
+TProjectCheckRun::TProjectCheckRun(const TProjectChecker &checker)
+    : FChecker(checker), FRun(std::make_unique<TProjectChecker::TRun>(FChecker)) {
+  for (int kind : {1, 5, 2, 3, 4, 6, 7}) FPieces.push_back({TPiece::Library, kind});
+  FPieces.push_back({TPiece::Lists});
+  if (Maps)
+    for (int i = 0; i < Maps->Count(); ++i) FPieces.push_back({TPiece::OneMap, 0, Maps->Map(i)});
+  FPieces.push_back({TPiece::NPCs});
+}
+
+TProjectCheckRun::~TProjectCheckRun() = default;
+
+bool TProjectCheckRun::Done() const { return PiecesWaiting() == 0; }
+
+int TProjectCheckRun::PiecesWaiting() const {
+  return int(std::count_if(FPieces.begin(), FPieces.end(), [](const TPiece &p) { return p.Waiting; }));
+}
+
+bool TProjectCheckRun::CheckNext() {
+  auto it = std::find_if(FPieces.begin(), FPieces.end(), [](const TPiece &p) { return p.Waiting; });
+  if (it == FPieces.end()) return false;
+  TPiece &piece = *it;
+  piece.Waiting = false;
+  TProjectChecker::TRun &run = *FRun;
+  run.Problems.clear();
+  {
+    const TProjectChecker::TRun::TPieceScope scope(run);
+    switch (piece.What) {
+      case TPiece::Library: run.CheckLibrary(piece.Kind); break;
+      case TPiece::Lists: run.CheckLists(); break;
+      case TPiece::OneMap:
+        // A map removed since the run began has nothing left to report.
+        if (Maps && Maps->IndexOf(piece.Map) >= 0) run.CheckMap(*piece.Map);
+        break;
+      case TPiece::NPCs: run.CheckPlacedNPCs(); break;
+    }
+  }
+  piece.Problems = std::move(run.Problems);
+  run.Problems.clear();
+  return true;
+}
+
+void TProjectCheckRun::Again(TPiece::TWhat what, int kind, TMap *map) {
+  for (TPiece &p : FPieces)
+    if (p.What == what && p.Kind == kind && p.Map == map) {
+      p.Waiting = true;
+      return;
+    }
+  // A map made after the run began: before the placed NPCs, as CheckAll orders it.
+  FPieces.insert(FPieces.end() - 1, TPiece{what, kind, map});
+}
+
+void TProjectCheckRun::MapChanged(TMap *map) {
+  if (map) Again(TPiece::OneMap, 0, map);
+}
+void TProjectCheckRun::LibraryChanged(int kind) {
+  if (kind >= 1 && kind <= 7) Again(TPiece::Library, kind, nullptr);
+}
+void TProjectCheckRun::ListsChanged() { Again(TPiece::Lists, 0, nullptr); }
+void TProjectCheckRun::NPCsChanged() { Again(TPiece::NPCs, 0, nullptr); }
+
+std::vector<TProblem> TProjectCheckRun::Problems() const {
+  std::vector<TProblem> all;
+  for (const TPiece &p : FPieces) all.insert(all.end(), p.Problems.begin(), p.Problems.end());
+  return all;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,17 +48,14 @@ struct TProblem {
 // every parameter value against its field kind, every library name that maps,
 // items, monsters and NPCs refer to, map sizes and item counts, and the event
 // scripts against the function catalogue and the names lists. It reads the
-// data set globals; the catalogue is handed in (the editor's help window owns
-// one, zq7tool reads its own).
+// data set globals as they are in memory; the catalogue is handed in (the
+// editor's help window owns one, zq7tool reads its own).
 class TProjectChecker {
 public:
   explicit TProjectChecker(const TFunctionCatalogue *catalogue);
 
   // Also report texts whose bytes the chosen code page does not define.
   bool CheckCodePage = false;
-  // The maps folder: a map's file is read for the library names its tables
-  // hold (the loaded map has dropped the missing ones). Empty: not read.
-  QString MapsDir;
 
   // The whole project, libraries first, then the names and game parameters,
   // the maps and the placed NPCs (zq7tool's order).
@@ -74,8 +72,52 @@ public:
   }
 
 private:
+  friend class TProjectCheckRun;
   struct TRun;
   const TFunctionCatalogue *FCatalogue;
+};
+
+// The whole check taken a piece at a time (one library kind, the lists, one
+// map, the placed NPCs), in CheckAll's order, so that the editor can take
+// events between the pieces. Nothing is held across pieces that an edit in
+// between could leave dangling: maps are looked up again, names indexes are
+// built per piece, and choice lists are rebuilt again once a library changed.
+class TProjectCheckRun {
+public:
+  explicit TProjectCheckRun(const TProjectChecker &checker);
+  ~TProjectCheckRun();
+  TProjectCheckRun(const TProjectCheckRun &) = delete;
+  TProjectCheckRun &operator=(const TProjectCheckRun &) = delete;
+
+  // Checks the first piece waiting; false when none was left.
+  bool CheckNext();
+  bool Done() const;
+  int PieceCount() const { return int(FPieces.size()); }
+  int PiecesWaiting() const;
+
+  // A map changed while the run goes on: its piece waits again if it was
+  // checked already (a map the run did not know is added).
+  void MapChanged(TMap *map);
+  // The same for a library kind (1..7), the lists and the placed NPCs.
+  void LibraryChanged(int kind);
+  void ListsChanged();
+  void NPCsChanged();
+
+  // The problems of every piece checked, in CheckAll's order.
+  std::vector<TProblem> Problems() const;
+
+private:
+  struct TPiece {
+    enum TWhat { Library, Lists, OneMap, NPCs } What = Lists;
+    int Kind = 0;
+    TMap *Map = nullptr;  // compared only: looked up in Maps before it is read
+    bool Waiting = true;
+    std::vector<TProblem> Problems;
+  };
+  void Again(TPiece::TWhat what, int kind, TMap *map);
+  TProjectChecker FChecker;  // a copy: the run may outlive the one it was given
+  std::unique_ptr<TProjectChecker::TRun> FRun;
+  std::vector<TPiece> FPieces;
 };
 
 // Library kind (1 walls .. 7 NPC definitions) of an element of the libraries, or -1.

@@ -23,7 +23,10 @@ struct TScriptProblem {
 // "." one the receiver's class has, as the completion list decides it) or a
 // function the code itself defines, with an argument count some entry of that
 // name takes; every names.X must name an entry of the names lists. An empty
-// catalogue (no help pages found) judges no calls.
+// catalogue (no help pages found) judges no calls. A name the code declares
+// (local), assigns or takes as a parameter is a variable: its class is the one
+// its values return, when they all tell the same, else unknown, and calls on
+// an unknown class are not judged.
 class TScriptChecker {
 public:
   // `hasName`: whether the names lists hold an entry (the editor's lookup, a-z

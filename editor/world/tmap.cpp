@@ -74,7 +74,10 @@ void TMap::SaveToFile(const QString &path) {
 void TMap::CommitFile(TZQFileStream &stream) {
   stream.Commit();
   // Inside a project save the file is in place only once the whole save is.
-  TSaveBatch::WhenSaved([this] { Modified = false; });
+  TSaveBatch::WhenSaved([this] {
+    Modified = false;
+    LostNames = {};
+  });
 }
 
 QString TMap::MapFileName(const QString &folder) const { return folder + FileNameFromBytes(Name) + ".map"; }
@@ -93,6 +96,7 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
 
   // Local number -> library position, per layer; -1 for none.
   std::array<std::array<int, 256>, 4> position;
+  LostNames = {};
   for (TCellLayer k : CellLayers) {
     position[size_t(k)].fill(-1);
     const int n = r.Byte("name table");
@@ -104,6 +108,8 @@ bool TMap::LoadFromStream(TZQFileStream &stream) {
       const std::string name = r.Counted("name table");
       // A missing name goes through ResolveName: remembered answers, then the question.
       if (library) position[size_t(k)][size_t(i)] = library->ResolveName(LayerTypeWord(k), name);
+      // "?" stands for a value beyond its library, reported when it was saved.
+      if (position[size_t(k)][size_t(i)] < 0 && name != "?") LostNames[size_t(k)].push_back(name);
     }
   }
   // Local number -> cell byte (position + 1, 0 for none), and whether the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tlisteditem.h"
 #include "tmapcell.h"
@@ -106,6 +107,10 @@ public:
   int SizeX = 0;
   int SizeY = 0;
   uint8_t FileVersion = 2;  // the version byte this map was read with
+  // The names of the file's name tables, by layer, that no library element and
+  // no replacement answered when the map was read: the cells lost them, while
+  // the file on disk still names them until the map is saved.
+  std::array<std::vector<std::string>, 4> LostNames;
   TMapGrid Cells;
   std::unique_ptr<TItemList> Items;
   std::unique_ptr<TMonstersList> Monsters;

@@ -100,3 +100,43 @@ TEST_F(ShareDirTest, SampleGameBesideTheProgramsOrInTheDataFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor and zq7tool find the script help pages by one rule: a folder
+// named is looked for as named; otherwise the game's own comes first.
+TEST_F(ShareDirTest, ScriptHelpFolderIsTheGamesOwnUnlessOneIsNamed) {
+  const QString game = FRoot.filePath("game");
+  const QString work = FRoot.filePath("work");
+  QDir().mkpath(game + "/data");
+  QDir().mkpath(work);
+  QDir::setCurrent(work);
+  Put(FProgram + "zq7lang/index.html");
+  Put(FRoot.filePath("mine/index.html"));
+  struct Case {
+    const char *what;
+    bool gameHasOwn;
+    const char *named;  // nullptr: none named
+    QString expected;
+  };
+  const Case cases[] = {
+      {"none named, the game has none: beside the program", false, nullptr, FProgram + "zq7lang"},
+      {"none named, the game has its own", true, nullptr, game + "/zq7lang"},
+      {"one named: the game's own is not looked at", true, "mine", FRoot.filePath("mine")},
+      {"zq7lang named: as named, not the game's", true, "zq7lang", FProgram + "zq7lang"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(game + "/zq7lang").removeRecursively();
+    if (c.gameHasOwn) Put(game + "/zq7lang/index.html");
+    ResetStartupGlobals();
+    if (c.named) {
+      DocDir = c.named == std::string("mine") ? FRoot.filePath("mine") : QString(c.named);
+      DocDirGiven = true;
+    }
+    EXPECT_EQ(QDir::cleanPath(ScriptHelpFolder(game)), QDir::cleanPath(c.expected));
+  }
+  ResetStartupGlobals();
+}
+
+}  // namespace

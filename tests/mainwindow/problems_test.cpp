@@ -14,13 +14,19 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
+#include <QTest>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QMouseEvent>
 
 #include "editorfixture.h"
 #include "mainwindow/tedithistory.h"
+#include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tproblemsdock.h"
 #include "script/codeeditsource.h"
 #include "script/tfrmcodeedit.h"
 #include "world/elementkinds.h"
+#include "world/dataset.h"
 #include "world/tmap.h"
 
 namespace {
@@ -41,6 +47,15 @@ void Key(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
 
 class ProblemsOnSample : public EditorOnSample {
 protected:
+  // The start, and its check in pieces run to the end.
+  void StartOnSample() {
+    EditorOnSample::StartOnSample();
+    WaitForCheck();
+  }
+  static void WaitForCheck() {
+    for (int i = 0; i < 2000 && Form1->Checking(); ++i) QTest::qWait(2);
+    ASSERT_FALSE(Form1->Checking());
+  }
   TMap *Village() { return static_cast<TMap *>(Maps->FindItem("Village")); }
   TProblemsDock &Dock() { return *Form1->FProblemsDock; }
   // The problem whose zq7tool line holds `part`.
@@ -96,6 +111,82 @@ TEST_F(ProblemsOnSample, TheDockAndZq7toolAgreeOnTheSample) {
   EXPECT_EQ(list->model()->index(0, 1).data().toString(), "Village, event onEnter line 1");
   EXPECT_EQ(list->model()->index(0, 2).data().toString(),
             "line 1: calls \"frobnica\", which the function catalogue does not know");
+}
+
+// The check at the start runs in pieces once the window is up. Held between
+// two pieces, the window takes a shortcut and a painted cell, and the map
+// painted meanwhile is checked again before the list is filled.
+TEST_F(ProblemsOnSample, TheStartCheckRunsInPiecesWhileTheWindowTakesInput) {
+  EditorOnSample::StartOnSample();
+  bool held = false, release = false;
+  Form1->FHoldCheck = [&](const TProjectCheckRun &run) {
+    // Every map checked; the placed NPCs wait.
+    if (release || run.PiecesWaiting() != 1) return false;
+    held = true;
+    return true;
+  };
+  EXPECT_EQ(Form1->FProblemCounter->text(), "checking...");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "checking...");
+  for (int i = 0; i < 2000 && !held; ++i) QTest::qWait(2);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(Form1->Checking());
+  EXPECT_FALSE(Dock().Checked());
+
+  // Ctrl+G: the question comes, and its answer moves the cursor.
+  Form1->resize(1200, 900);
+  Form1->SpinEdit1->setValue(2);
+  Form1->SelectKind(kiFloors);
+  TMap *village = Village();
+  Form1->ShowMap(village);
+  dialogs->ExpectInput(true, "Village 3, 4", "x, y");
+  Form1->activateWindow();
+  QApplication::setActiveWindow(Form1);
+  Form1->TreeView1->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(Form1->windowHandle(), Qt::Key_G, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(std::make_pair(village->CursorX, village->CursorY), std::make_pair(3, 4));
+  EXPECT_TRUE(held && Form1->Checking());
+
+  // A fault put into the village behind the check's back is found only if
+  // the village is checked again, which painting a cell asks for.
+  village->CellRef(5, 6).ItemCount = 7;
+  Form1->SelectNodeByIndex(1);
+  const int c = 13 * 2;
+  const QPoint at(2 * c + c / 2, (village->SizeY - 1 - 2) * c + c / 2);
+  const QPointF global = Form1->Image1->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Form1->Image1, &press);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form1->Image1, &up);
+  EXPECT_EQ(village->Cell(2, 2).Floor, 2);
+  EXPECT_TRUE(village->Modified);
+  EXPECT_EQ(Form1->FProblemCounter->text(), "checking...");
+
+  release = true;
+  WaitForCheck();
+  ASSERT_TRUE(Dock().Checked());
+  const TProblem *count = Find("wrong item count on the cell [5,6]");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->Place.Map, "Village");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "1 error, 0 warnings");
+}
+
+// A rename checks the whole project again in pieces too.
+TEST_F(ProblemsOnSample, ARenameChecksTheProjectAgainInPieces) {
+  StartOnSample();
+  Village()->CellRef(5, 6).ItemCount = 7;  // found only by a whole check
+  dialogs->ExpectInput(true, "Hamlet", "Name : ");
+  Form1->SelectKind(kiMaps);
+  Form1->ShowMap(Village());
+  Form1->ToolButton15->click();
+  ASSERT_TRUE(Maps->FindItem("Hamlet"));
+  ASSERT_TRUE(Form1->Checking());
+  EXPECT_EQ(Form1->FProblemCounter->text(), "checking...");
+  WaitForCheck();
+  const TProblem *count = Find("wrong item count on the cell [5,6]");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->Place.Map, "Hamlet");
 }
 
 TEST_F(ProblemsOnSample, F7ListsTheProblemAndEnterPutsTheCaretOnItsLine) {
@@ -276,6 +367,7 @@ TEST_F(ProblemUnits, ARenamedElementTakesItsProblemsAlong) {
   dialogs->ExpectInput(true, "Tarn portcullis");
   Form1->ToolButton15->click();
   ASSERT_EQ(gate->Name, "Tarn portcullis");
+  WaitForCheck();  // the whole project again, in pieces
   EXPECT_EQ(OfUnit("lib:1:Tarn gate"), 0);
   EXPECT_EQ(OfUnit("lib:1:Tarn portcullis"), 1);
   // Undone, the old name comes back with its problem, the new one goes.
@@ -298,6 +390,7 @@ TEST_F(ProblemUnits, ARemovedMapTakesItsProblemsAlong) {
   dialogs->ExpectMessage(DialogService::Yes, "Are you sure");
   Form1->ToolButton14->click();
   ASSERT_EQ(Maps->FindItem("Tarn"), nullptr);
+  WaitForCheck();
   EXPECT_EQ(OfUnit("map:Tarn"), 0);
 }
 

@@ -102,8 +102,10 @@ TEST_F(EditorOnSample, RelativeHelpFolderIsFoundBesideTheProgram) {
 }
 
 TEST_F(EditorOnSample, HelpPagesPlacedBesideTheBuiltProgramsAreFoundFromAnyFolder) {
-  // The programs as the build leaves them, started from a folder of the user's.
+  // The programs as the build leaves them, started from a folder of the user's,
+  // on a game without help pages of its own (those would come first).
   SetProgramDir(QString());
+  QDir(Game() + "/zq7lang").removeRecursively();
   const QString before = QDir::currentPath();
   QTemporaryDir elsewhere;
   QDir::setCurrent(elsewhere.path());

@@ -306,3 +306,44 @@ TEST_F(WorldToolTest, CheckJsonOfACleanProjectIsAnEmptyArray) {
 }
 
 }  // namespace
+
+namespace {
+
+// One problem is one line: line breaks and other control characters of the
+// data it quotes are written as escapes, while the JSON carries them as they are.
+TEST_F(WorldToolTest, CheckWritesControlCharactersOfTheDataAsEscapes) {
+  const QString game = FGame + "/quest.game/def/game.zq7";
+  std::string g = ReadAllBytes(game);
+  const size_t v = g.find(std::string("startX") + char(0xAB)) + 7;
+  g.replace(v, g.find(char(0xAB), v) - v, "th\r\nee\x1B[2J\t\x7F");
+  WriteAllBytes(game, g);
+  ToolRun r = Tool({"check", FGame, "quest"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "def/game.zq7: parameter \"startX\" has the value \"th\\r\\nee\\x1B[2J\\t\\x7F\", which is not a valid "
+            "TIntField value\n");
+  ToolRun j = Tool({"check", FGame, "quest", "--json"});
+  const QJsonArray problems = QJsonDocument::fromJson(QByteArray::fromStdString(j.out)).array();
+  ASSERT_EQ(problems.size(), 1) << j.out;
+  EXPECT_NE(problems[0].toObject()["message"].toString().indexOf("th\r\nee\x1B[2J"), -1) << j.out;
+}
+
+// The scripts are judged against the game's own help pages unless --doc names
+// others, as the editor does.
+TEST_F(WorldToolTest, CheckReadsTheGamesOwnHelpPagesUnlessDocNamesOthers) {
+  const QString village = FGame + "/quest.game/maps/Village.map";
+  PutBytes(village, "game.say(names.msgWelcome);", "game.bow(names.msgWelcome);");
+  // The game's own pages know the function; the kit's do not.
+  const QString page = FGame + "/zq7lang/Game.class.html";
+  std::string html = ReadAllBytes(page);
+  const size_t at = html.find("<a name=functions.say>");
+  ASSERT_NE(at, std::string::npos);
+  html.insert(at, "<a name=functions.bow></a><b>bow</b> (text)\n<ul>\n<p>Bows.</p>\n</ul></div>\n<hr><div class=\"fn\">\n");
+  WriteAllBytes(page, html);
+  EXPECT_EQ(Tool({"check", FGame, "quest"}).status, 0);
+  ToolRun kit = Tool({"check", FGame, "quest", "--doc", SampleGameDir() + "/zq7lang"});
+  EXPECT_EQ(kit.status, 1);
+  EXPECT_NE(kit.out.find("calls \"bow\", which the function catalogue does not know"), std::string::npos) << kit.out;
+}
+
+}  // namespace

@@ -1,13 +1,17 @@
 // The project check, the usage search, the text search and the replacement in
 // all maps, on a copy of the sample game.
 #include <QDir>
+#include <QFile>
+#include <functional>
 #include <algorithm>
 
 #include "defs/parlist.h"
 #include "script/lang/functioncatalogue.h"
 #include "world/projectcheck.h"
 #include "world/projectsearch.h"
+#include "world/dataset.h"
 #include "world/tmap.h"
+#include "world/tplaced.h"
 #include "worldfixture.h"
 
 namespace {
@@ -19,15 +23,20 @@ protected:
     ASSERT_TRUE(CopyTree(SampleGameDir(), FDir.path()));
     DataDir = Path("data/");
     ProjectDir = Path("quest.game/");
+    Load();
+    FCatalogue.LoadCatalogue(SampleGameDir() + "/zq7lang");
+  }
+  void Load() {
+    ResetDataSet();
     LoadGameLibrary(DataDir + "def/", SampleGameDir() + "/zq7game.def");
     LoadProjectDefs(ProjectDir + "def/");
     ScanMaps(ProjectDir + "maps/");
-    FCatalogue.LoadCatalogue(SampleGameDir() + "/zq7lang");
   }
-  std::vector<TProblem> CheckAll() {
-    TProjectChecker c(&FCatalogue);
-    c.MapsDir = ProjectDir + "maps/";
-    return c.CheckAll();
+  std::vector<TProblem> CheckAll() { return TProjectChecker(&FCatalogue).CheckAll(); }
+  std::vector<std::string> Lines(const std::vector<TProblem> &problems) {
+    std::vector<std::string> out;
+    for (const TProblem &p : problems) out.push_back(p.Line);
+    return out;
   }
   TMap *Village() { return static_cast<TMap *>(Maps->FindItem("Village")); }
   TFunctionCatalogue FCatalogue;
@@ -86,12 +95,109 @@ TEST_F(SampleProjectTest, TheSampleHasNoProblemsAndEachPlaceKindIsNamed) {
 
   // One unit checked again gives exactly that unit's problems of the whole check.
   TProjectChecker c(&FCatalogue);
-  c.MapsDir = ProjectDir + "maps/";
   std::vector<std::string> whole, part;
   for (const TProblem &p : found)
     if (p.Unit == "map:Village") whole.push_back(p.Line);
   for (const TProblem &p : c.CheckMap(*village)) part.push_back(p.Line);
   EXPECT_EQ(whole, part);
+}
+
+// The names the maps refer to are judged as the maps are in memory: what the
+// designer renamed or removed since the last save is no fault, and every map
+// file that was read counts, whatever the letter case of its ending.
+TEST_F(SampleProjectTest, MapNamesAreJudgedAsTheMapsAreInMemory) {
+  const QString tarn = ProjectDir + "maps/Tarn.map", loud = ProjectDir + "maps/Tarn.MAP";
+  const std::string original = ReadAllBytes(tarn);
+  const auto lose = [&](const QString &file) {
+    std::string bytes = original;
+    const size_t at = bytes.find("Tarn gate");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 9, "Tarn gaze");  // same length: the file's form stays intact
+    QFile::remove(tarn);
+    WriteAllBytes(file, bytes);
+    Load();
+  };
+  const std::string lost = "maps/Tarn.map: refers to the wall \"Tarn gaze\", which the library lacks";
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a wall renamed in memory", [] { Walls->Rename(Walls->IndexOfName("Tarn gate"), "Tarn portal"); }, {}},
+      {"a wall removed in memory",
+       [] {
+         const int at = Walls->IndexOfName("Tarn gate");
+         RemoveFromMaps(clWalls, at);
+         Walls->Delete(at);
+       },
+       {}},
+      {"a name the file holds and the library lacks", [&] { lose(tarn); }, {lost}},
+      {"the same in a file ending in .MAP", [&] { lose(loud); }, {lost}},
+      {"a lost name the library has again",
+       [&] {
+         lose(tarn);
+         Walls->Rename(Walls->IndexOfName("Crystal wall"), "Tarn gaze");
+       },
+       {}},
+      {"a lost name once the map is saved",
+       [&] {
+         lose(tarn);
+         static_cast<TMap *>(Maps->FindItem("Tarn"))->SaveToFile(tarn);
+       },
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(loud);
+    WriteAllBytes(tarn, original);
+    Load();
+    c.change();
+    EXPECT_EQ(Lines(CheckAll()), c.expected);
+  }
+}
+
+// A placed thing whose definition is missing is one error, not a second one
+// for the same parameter's value.
+TEST_F(SampleProjectTest, AMissingDefinitionIsOneError) {
+  TItem *item = Village()->Items->Item(0);
+  item->Params->SetValue("itemDef", "No such thing");
+  item->ParamChanged("itemDef", "No such thing");
+  TMonster *monster = Village()->Monsters->Monster(0);
+  monster->Params->SetValue("1monsterDef", "No such beast");
+  monster->ParamChanged("1monsterDef", "No such beast");
+  TNPC *npc = PlacedNPCs->NPC(0);
+  npc->Params->SetValue("1monsterDef", "No such beast");
+  npc->ParamChanged("1monsterDef", "No such beast");
+  const std::vector<std::string> found = Lines(CheckAll());
+  ASSERT_EQ(found.size(), 3u) << ::testing::PrintToString(found);
+  EXPECT_NE(found[0].find("parameter \"itemDef\" names an item definition the library lacks"), std::string::npos) << found[0];
+  EXPECT_NE(found[1].find("names the monster definition \"No such beast\""), std::string::npos) << found[1];
+  EXPECT_NE(found[2].find("maps/defined.npcs: \"" + npc->Name + "\" parameter \"1monsterDef\" names the monster definition"),
+            std::string::npos)
+      << found[2];
+}
+
+// The whole check taken in pieces, with maps changed between them, ends with
+// what one whole check of the result finds.
+TEST_F(SampleProjectTest, ACheckInPiecesChecksAChangedMapAgain) {
+  TProjectChecker checker(&FCatalogue);
+  TProjectCheckRun run(checker);
+  EXPECT_EQ(run.PieceCount(), 7 + 1 + Maps->Count() + 1);
+  TMap *village = Village();
+  while (run.PiecesWaiting() > 1) ASSERT_TRUE(run.CheckNext());  // every map checked
+  village->CellRef(5, 6).ItemCount = 7;
+  run.MapChanged(village);
+  EXPECT_EQ(run.PiecesWaiting(), 2);
+  // A map made meanwhile is checked too, before the placed NPCs.
+  TMap *made = static_cast<TMap *>(Maps->Add(TMap::CreateNew("Zenith", Maps.get(), 4, 4)));
+  made->CellRef(1, 1).ItemCount = 2;
+  run.MapChanged(made);
+  while (run.CheckNext()) {
+  }
+  EXPECT_TRUE(run.Done());
+  EXPECT_EQ(Lines(run.Problems()), Lines(checker.CheckAll()));
+  EXPECT_EQ(run.Problems().size(), 2u);
 }
 
 TEST_F(SampleProjectTest, UsagesOfAFloorAreItsCellsTheLairNamingItAndStringsInEvents) {

@@ -31,6 +31,20 @@ struct Case {
   const char *message;  // part of the first problem's message
 };
 
+template <size_t N>
+void RunCases(const Case (&cases)[N]) {
+  for (const Case &c : cases) {
+    const auto found = Check(c.code);
+    ASSERT_EQ(int(found.size()), c.problems) << c.what << (found.empty() ? "" : ": " + found[0].Message);
+    if (!c.problems) continue;
+    EXPECT_EQ(found[0].Kind, c.kind) << c.what;
+    EXPECT_EQ(found[0].Line, c.line) << c.what;
+    EXPECT_EQ(found[0].Column, c.column) << c.what;
+    EXPECT_NE(found[0].Message.find(c.message), std::string::npos) << c.what << ": " << found[0].Message;
+    EXPECT_EQ(found[0].Error, c.kind != TScriptProblem::MissingName) << c.what;
+  }
+}
+
 TEST(ScriptCheck, FindsEachKindOfProblemAtItsPlace) {
   ASSERT_GT(Catalogue().Count(), 50);
   const Case cases[] = {
@@ -54,16 +68,32 @@ TEST(ScriptCheck, FindsEachKindOfProblemAtItsPlace) {
       {"a receiver of unknown class takes any member", "local m = map();\nm.cell(1, 2);", 0, {}, 0, 0, ""},
       {"an unfinished call is not counted", "map().cell(1, 2, 3", 0, {}, 0, 0, ""},
   };
-  for (const Case &c : cases) {
-    const auto found = Check(c.code);
-    ASSERT_EQ(int(found.size()), c.problems) << c.what << (found.empty() ? "" : ": " + found[0].Message);
-    if (!c.problems) continue;
-    EXPECT_EQ(found[0].Kind, c.kind) << c.what;
-    EXPECT_EQ(found[0].Line, c.line) << c.what;
-    EXPECT_EQ(found[0].Column, c.column) << c.what;
-    EXPECT_NE(found[0].Message.find(c.message), std::string::npos) << c.what << ": " << found[0].Message;
-    EXPECT_EQ(found[0].Error, c.kind != TScriptProblem::MissingName) << c.what;
-  }
+  RunCases(cases);
+}
+
+// Variables: a name the script declares or assigns is no catalogue function,
+// whatever members of some class share its name.
+TEST(ScriptCheck, VariablesTakeTheClassTheirValueReturnsOrNone) {
+  const Case cases[] = {
+      {"a local named like members takes its value's class", "local x = map.cell(1, 2);\nx.trap();", 0, {}, 0, 0, ""},
+      {"and a member that class lacks is still an error", "local x = map.cell(1, 2);\nx.kill();", 1,
+       TScriptProblem::UnknownFunction, 2, 3, "calls \"kill\" on Cell, which has no function of that name"},
+      {"a local of unknown class takes any call", "local turn = toNumber(\"3\") + 1;\nturn.kill();", 0, {}, 0, 0, ""},
+      {"a local without a value", "local turn;\nturn.kill();", 0, {}, 0, 0, ""},
+      {"assigned without local", "cell = map().cell(1, 2);\ncell.trap();", 0, {}, 0, 0, ""},
+      {"assigned classes that differ tell none", "local v = map();\nv = player;\nv.heal(1);\nv.kill();", 0, {}, 0, 0, ""},
+      {"a parameter of the script's function", "function f(x) { x.kill(); }\nf(1);", 0, {}, 0, 0, ""},
+      {"a variable's value may be a function", "local handler = self;\nhandler(1);", 0, {}, 0, 0, ""},
+      {"a value read from another variable", "local m = map();\nlocal n = m;\nn.kill();", 1,
+       TScriptProblem::UnknownFunction, 3, 3, "calls \"kill\" on Map"},
+      {"a value goes on over a line that begins with a dot", "local c = map()\n.cell(1, 2)\nc.trap();", 0, {}, 0, 0, ""},
+      {"a comparison assigns nothing", "local m = map();\nif (m == player) { }\nm.kill();", 1,
+       TScriptProblem::UnknownFunction, 3, 3, "calls \"kill\" on Map"},
+      {"a bare name that is only a member has no class", "x.trap();\nturn.kill();", 0, {}, 0, 0, ""},
+      {"a global function's return still tells", "player.cell(1, 2);", 1, TScriptProblem::UnknownFunction, 1, 8,
+       "calls \"cell\" on Player"},
+  };
+  RunCases(cases);
 }
 
 TEST(ScriptCheck, AnEmptyCatalogueJudgesNoCalls) {

@@ -21,13 +21,31 @@
 
 namespace {
 
-// The help pages the scripts are checked against: --doc, else the game's own
-// zq7lang folder, else the editor's default ("zq7lang" here or in the kit).
+// The help pages the scripts are checked against: the editor's rule, with
+// --doc in place of its /doc=.
 QString HelpFolderFor(const ToolArgs &args) {
-  if (args.has("--doc")) return args.value("--doc");
-  const QString own = QDir(args.positional.at(0)).absoluteFilePath("zq7lang");
-  if (QFileInfo(own).isDir()) return own;
-  return ResolveDataPath(QStringLiteral("zq7lang"));
+  if (args.has("--doc")) {
+    DocDir = args.value("--doc");
+    DocDirGiven = true;
+  }
+  return ScriptHelpFolder(args.positional.at(0));
+}
+
+// One problem, one line: line breaks and other control characters of the
+// data it quotes are written as escapes, so none splits the line or reaches
+// the terminal as a command.
+QString PlainLine(const QString &line) {
+  QString out;
+  out.reserve(line.size());
+  for (const QChar c : line) {
+    const ushort u = c.unicode();
+    if (u >= 0x20 && u != 0x7F && (u < 0x80 || u > 0x9F)) out += c;
+    else if (u == '\n') out += QLatin1String("\\n");
+    else if (u == '\r') out += QLatin1String("\\r");
+    else if (u == '\t') out += QLatin1String("\\t");
+    else out += QLatin1String("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+  }
+  return out;
 }
 
 void WritePlace(JsonWriter &w, const TProblemPlace &p) {
@@ -70,7 +88,6 @@ int runCheck(const ToolArgs &args) {
   LoadToolProject(args);
   TProjectChecker checker(&catalogue);
   checker.CheckCodePage = ToolCodePageChosen();
-  checker.MapsDir = ProjectDir + "maps/";
   std::vector<TProblem> problems = checker.CheckAll();
   AddConflictProblems(ProjectDir, problems, [](const QString &warning) { ToolErr(warning); });
   int errors = 0;
@@ -94,10 +111,10 @@ int runCheck(const ToolArgs &args) {
     return errors > 0 ? 1 : 0;
   }
 
-  std::string out;
-  for (const TProblem &p : problems) out += p.Line + "\n";
+  QString out;
   // Texts from the data files are bytes: shown through the chosen code page.
-  if (!out.empty()) ToolOut(ToolText(out).toUtf8().toStdString());
+  for (const TProblem &p : problems) out += PlainLine(ToolText(p.Line)) + '\n';
+  if (!out.isEmpty()) ToolOut(out.toUtf8().toStdString());
   if (errors > 0) return 1;
   int elements = 0;
   for (int k = 1; k <= 6; ++k)

@@ -158,25 +158,62 @@ bool FitsContext(const std::string &context, std::string_view className) {
   }
 }
 
+TValueBefore ValueBefore(const TCodeScan &scan, int end) {
+  const QString &text = scan.Text();
+  TValueBefore v;
+  // Back over one balanced bracket group, so that f(1,2). finds f.
+  const TCallStart before = FindCallStart(scan, end, u"(", QLatin1Char(')'));
+  // Nothing before the "." (it starts the text, or a ")" has no "("): no members.
+  if (before.Position <= 0) return v;
+  const int r = before.Position;
+  if (TCodeScan::IsString(scan.TokenAt(r - 1))) {
+    v.Kind = TValueBefore::String;
+    return v;
+  }
+  int s = r;
+  while (s > 0 && IsWordChar(text[s - 1])) --s;
+  v.Name = text.mid(s, r - s);
+  v.NameStart = s;
+  if (v.Name.isEmpty()) {
+    v.Kind = TValueBefore::NoName;
+    return v;
+  }
+  if (v.Name[0].isDigit()) {
+    v.Kind = TValueBefore::Number;  // a number has no members
+    return v;
+  }
+  v.Kind = TValueBefore::Word;
+  int after = r;
+  while (after < text.size() && IsBlank(text[after])) ++after;
+  v.Called = after < text.size() && text[after] == QLatin1Char('(') && after < end;
+  int b = s;
+  while (b > 0 && IsBlank(text[b - 1])) --b;
+  v.Bare = b == 0 || (text[b - 1] != QLatin1Char('.') && text[b - 1] != QLatin1Char(':'));
+  return v;
+}
+
+std::string ContextOfName(const TFunctionCatalogue &catalogue, const QString &name, const char *className) {
+  std::string context;
+  // Several classes may return from one name: the last in index order decides.
+  for (int pos : ExactEntries(catalogue, NameBytes(name)))
+    if (!className || catalogue.At(pos).ClassName == className) context = catalogue.At(pos).Returns + "#";
+  return context;
+}
+
 std::string ReceiverContext(const TCodeScan &scan, const TFunctionCatalogue &catalogue, int position) {
   const QString &text = scan.Text();
   int p = std::clamp(position, 0, int(text.size()));
   while (p > 0 && IsBlank(text[p - 1])) --p;
   if (p == 0 || (text[p - 1] != QLatin1Char('.') && text[p - 1] != QLatin1Char(':'))) return DefaultContext;
-  // Back over one balanced bracket group, so that f(1,2). finds f.
-  const TCallStart before = FindCallStart(scan, p - 1, u"(", QLatin1Char(')'));
-  // Nothing before the "." (it starts the text, or a ")" has no "("): no members.
-  if (before.Position <= 0) return NoMembersContext;
-  const int r = before.Position;
-  if (TCodeScan::IsString(scan.TokenAt(r - 1))) return StringContext;
-  int s = r;
-  while (s > 0 && IsWordChar(text[s - 1])) --s;
-  const QString name = text.mid(s, r - s);
-  if (name.isEmpty()) return DefaultContext;
-  if (name[0].isDigit()) return NoMembersContext;  // a number has no members
-  std::string context;
-  // Several classes may return from one name: the last in index order decides.
-  for (int pos : ExactEntries(catalogue, NameBytes(name))) context = catalogue.At(pos).Returns + "#";
+  const TValueBefore v = ValueBefore(scan, p - 1);
+  switch (v.Kind) {
+    case TValueBefore::Nothing:
+    case TValueBefore::Number: return NoMembersContext;
+    case TValueBefore::String: return StringContext;
+    case TValueBefore::NoName: return DefaultContext;
+    case TValueBefore::Word: break;
+  }
+  const std::string context = ContextOfName(catalogue, v.Name);
   return context.empty() ? DefaultContext : context;
 }
 

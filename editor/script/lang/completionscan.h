@@ -86,6 +86,30 @@ bool FitsContext(const std::string &context, std::string_view className);
 // `position` (blanks skipped); the default context when there is none.
 std::string ReceiverContext(const TCodeScan &scan, const TFunctionCatalogue &catalogue, int position);
 
+// What a value that ends at `end` is made of, as ReceiverContext reads the
+// receiver of a ".": one bracket group after a name is stepped over, so that
+// for "f(1, 2)" the name is f.
+struct TValueBefore {
+  enum TKind {
+    Nothing,  // no value: the text's start, or a ")" without its "("
+    String,
+    Number,
+    NoName,   // a bracket group or a symbol, without a name before it
+    Word,
+  };
+  TKind Kind = Nothing;
+  QString Name;
+  int NameStart = 0;
+  bool Called = false;  // a bracket group follows the name
+  bool Bare = false;    // no "." or ":" before the name: a member of nothing
+};
+TValueBefore ValueBefore(const TCodeScan &scan, int end);
+// The context the catalogue gives a name: the return text of its entries
+// (letter case exact) followed by "#", the last in index order deciding;
+// empty when it has none. `className`, when given, admits only the entries of
+// that class.
+std::string ContextOfName(const TFunctionCatalogue &catalogue, const QString &name, const char *className = nullptr);
+
 // One line of the completion list: a catalogue entry (its FunctionIndex
 // position) or a names list entry.
 struct TCompletionItem {
