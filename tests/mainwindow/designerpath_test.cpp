@@ -37,6 +37,7 @@
 #include "script/tfrmcodeedit.h"
 #include "windows/editorwindows.h"
 #include "world/elementkinds.h"
+#include "world/mappalette.h"
 #include "world/regionclipboard.h"
 #include "world/tmap.h"
 #include "world/tplaced.h"
@@ -448,6 +449,41 @@ TEST_F(DesignerPath, TheOverviewsRectangleMovesWithItsPictureWhenTheDockIsResize
   view->grab();
   ASSERT_EQ(view->Picture().width(), pictureWidth);
   EXPECT_EQ(view->ViewRect(), before.translated(10, 0));
+}
+
+TEST_F(DesignerPath, TheOverviewShowsAColourUndoneInEditMode) {
+  TMap *village = MapNamed("Village");
+  uint8_t floor = 0;
+  for (int x = 0; x < village->SizeX && !floor; ++x)
+    for (int y = 0; y < village->SizeY && !floor; ++y) floor = village->Cell(x, y).Floor;
+  ASSERT_GT(floor, 0);
+  // That floor drawn in the project's first own colour.
+  TListedItem *element = Floors->Item(floor - 1);
+  for (auto &line : element->Pattern)
+    for (uint8_t &v : line) v = FirstUserColor;
+  element->RenderPattern();
+  Form1->SpinEdit1->setValue(6);
+  Form1->SelectKind(kiFloors);
+  Form1->ShowMap(village);
+  if (!Form1->FOverview->isVisible()) Form1->Overview1->trigger();
+  TMinimapView *view = Form1->FOverview->View();
+  view->grab();
+  const QImage before = view->Picture();
+  // In Lib mode the colour changes; back in Edit mode it is undone.
+  Type(Qt::Key_F5);
+  DialogService::Answer colour{DialogService::Colour};
+  colour.colour = QColor(250, 10, 200);
+  dialogs->Expect(colour);
+  Form1->ToolButton41MouseUp(FirstUserColor);
+  Type(Qt::Key_F5);
+  view->grab();
+  const QImage changed = view->Picture();
+  ASSERT_NE(changed, before);
+  Form1->FocusMapKeys();
+  Type(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(EditorMode, TEditorMode::Edit);
+  view->grab();
+  EXPECT_EQ(view->Picture(), before);
 }
 
 // ---------------------------------------------------------------- paste by keyboard
