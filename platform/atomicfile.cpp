@@ -16,8 +16,11 @@ namespace {
 
 thread_local TSaveBatch *GBatch = nullptr;
 
-[[noreturn]] void Fail(const char *what, const QString &file) {
-  throw EFileError(FileErrorText(QString::fromLatin1(what), file));
+// The system's own words for why (errno `err`; 0: it gave none) follow the file.
+[[noreturn]] void Fail(const char *what, const QString &file, int err) {
+  std::string text = FileErrorText(QString::fromLatin1(what), file);
+  if (err != 0) text += ": " + QString::fromLocal8Bit(std::strerror(err)).toStdString();
+  throw EFileError(text);
 }
 
 mode_t NewFileMode() {
@@ -34,6 +37,7 @@ bool WriteAll(int fd, const char *data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // nothing written and no error: the device took no more
     if (n <= 0) return false;
     data += n;
     size -= size_t(n);
@@ -71,7 +75,8 @@ TAtomicFile::TAtomicFile(const QString &target) : FTarget(target) {
   const bool exists = ::stat(path.constData(), &st) == 0;
   // The replacement only needs the folder to be writable; a file the user made
   // read-only (or a folder in the way) must still stop the save.
-  if (exists && (S_ISDIR(st.st_mode) || ::access(path.constData(), W_OK) != 0)) Fail("Cannot create file", FTarget);
+  if (exists && S_ISDIR(st.st_mode)) Fail("Cannot create file", FTarget, EISDIR);
+  if (exists && ::access(path.constData(), W_OK) != 0) Fail("Cannot create file", FTarget, errno);
   // The new file keeps the permissions of the one it replaces.
   FMode = exists ? unsigned(st.st_mode & 07777) : unsigned(NewFileMode());
   if (exists && S_ISREG(st.st_mode)) FOld = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -84,9 +89,10 @@ void TAtomicFile::CreateTemp() {
   FTempPath = QFile::encodeName(FTarget) + ".XXXXXX";
   FFd = ::mkstemp(FTempPath.data());
   if (FFd < 0) {
+    const int err = errno;
     FTempPath.clear();
     Discard();
-    Fail("Cannot create file", FTarget);
+    Fail("Cannot create file", FTarget, err);
   }
   ::fcntl(FFd, F_SETFD, FD_CLOEXEC);
   ::fchmod(FFd, mode_t(FMode));
@@ -121,8 +127,9 @@ void TAtomicFile::Diverge() {
     const ssize_t n = ::pread(FOld, FCompare.data(), size_t(std::min<int64_t>(FCompare.size(), FSame - at)), at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || !WriteAll(FFd, FCompare.constData(), size_t(n))) {
+      const int err = n == 0 ? EIO : errno;
       Discard();
-      Fail("Cannot write file", FTarget);
+      Fail("Cannot write file", FTarget, err);
     }
     at += n;
   }
@@ -140,8 +147,9 @@ void TAtomicFile::Write(const char *data, size_t size) {
     Diverge();
   }
   if (FFd < 0 || !WriteAll(FFd, data, size)) {
+    const int err = FFd < 0 ? 0 : errno;
     Discard();
-    Fail("Cannot write file", FTarget);
+    Fail("Cannot write file", FTarget, err);
   }
   FWriteOutStarted = false;
 }
@@ -171,28 +179,33 @@ void TAtomicFile::Commit() {
       return;
     }
   }
-  if (FFd < 0) Fail("Cannot save file", FTarget);
+  if (FFd < 0) Fail("Cannot save file", FTarget, 0);
   if (TSaveBatch *batch = TSaveBatch::Current()) {
     // Start writing the data out now, so the disk works while the next files
     // are composed and the batch's one sync has little left to wait for.
     if (!FWriteOutStarted) ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(FFd) != 0) {
+      const int err = errno;
       FFd = -1;
       Discard();
-      Fail("Cannot save file", FTarget);
+      Fail("Cannot save file", FTarget, err);
     }
     FFd = -1;
     batch->FPending.push_back(TSaveBatch::TPending{FTempPath, FTarget, {}});
     FTempPath.clear();
     return;
   }
+  int err = 0;
   const bool synced = ::fdatasync(FFd) == 0;
+  if (!synced) err = errno;
   const bool closed = ::close(FFd) == 0;
+  if (!closed && !err) err = errno;
   FFd = -1;
   const QByteArray target = QFile::encodeName(FTarget);
   if (!synced || !closed || ::rename(FTempPath.constData(), target.constData()) != 0) {
+    if (!err) err = errno;
     Discard();
-    Fail("Cannot save file", FTarget);
+    Fail("Cannot save file", FTarget, err);
   }
   FTempPath.clear();
   SyncFolder(FolderOf(target));
@@ -242,19 +255,21 @@ void TSaveBatch::Finish(bool report) {
   for (const QByteArray &folder : folders) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    const int err = ok ? 0 : errno;
     if (fd >= 0) ::close(fd);
     if (!ok && report) {
       removeFrom(0);
-      Fail("Cannot save file", QFile::decodeName(folder));
+      Fail("Cannot save file", QFile::decodeName(folder), err);
     }
   }
   for (size_t i = 0; i < pending.size(); ++i) {
     // A file left as it was (its contents unchanged) has nothing to rename.
     if (!pending[i].Temp.isEmpty() &&
         ::rename(pending[i].Temp.constData(), QFile::encodeName(pending[i].Target).constData()) != 0) {
+      const int err = errno;
       removeFrom(i);
       for (const QByteArray &folder : folders) SyncFolder(folder);
-      if (report) Fail("Cannot save file", pending[i].Target);
+      if (report) Fail("Cannot save file", pending[i].Target, err);
       return;
     }
     for (auto &done : pending[i].Done) done();

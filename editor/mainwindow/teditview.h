@@ -54,6 +54,8 @@ public:
   // Values of the element the grid shows changed: its preview, its cell and
   // the placed things at the cursor follow.
   virtual void ValuesChanged() = 0;
+  // Values of lists the grid may show changed underneath it: it reads them again.
+  virtual void ListsChanged() {}
   // The placed things at the cursor may have changed.
   virtual void RefreshPlacedList() = 0;
   // A map's size, through the canvas when it is shown.

@@ -302,18 +302,21 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   StatusBar1 = new QStatusBar(Panel13);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
-  auto field = [this](const char *name, const QString &accessible, int width) {
+  // A screen reader reads a field's text as its name (set with the text); the
+  // description says what the field is. At the designed width the fields give
+  // way first, so the problem counter stays in sight.
+  auto field = [this](const char *name, const QString &what, int width) {
     auto *l = new QLabel(StatusBar1);
     l->setObjectName(name);
-    l->setAccessibleName(accessible);
+    l->setAccessibleDescription(what);
     l->setMinimumWidth(width);
     StatusBar1->addPermanentWidget(l);
     return l;
   };
-  FStatusMap = field("StatusMap", "Shown map", 90);
-  FStatusCell = field("StatusCell", "Cursor cell", 90);
-  FStatusZoom = field("StatusZoom", "Zoom", 50);
-  FStatusMode = field("StatusMode", "Mode", 60);
+  FStatusMap = field("StatusMap", "Shown map", 40);
+  FStatusCell = field("StatusCell", "Cursor cell", 60);
+  FStatusZoom = field("StatusZoom", "Zoom", 40);
+  FStatusMode = field("StatusMode", "Mode", 40);
   bottom->addWidget(StatusBar1, 1);
   right->addWidget(Panel13);
 
@@ -477,7 +480,8 @@ void TForm1::BuildRightPanel() {
 
 void TForm1::BuildMenus() {
   // --- Project ---
-  Project1 = menuBar()->addMenu("Project");
+  // The menus' access keys leave Alt+M, W, F, C, O, I, S, N and X to the kinds and Exit.
+  Project1 = menuBar()->addMenu("&Project");
   Namesedit1 = Project1->addAction("Game params");
   Gamenames1 = Project1->addAction("Game names");
   Alllevelvariables1 = Project1->addAction("All level variables");
@@ -489,7 +493,7 @@ void TForm1::BuildMenus() {
   Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
 
   // --- Edit mode: the kind entries in the form's order, each bound to its kind ---
-  EditMode1 = menuBar()->addMenu("Edit mode");
+  EditMode1 = menuBar()->addMenu("Edit mo&de");
   FKindGroup = new QActionGroup(this);
   FKindGroup->setExclusive(true);
   const struct {
@@ -521,7 +525,7 @@ void TForm1::BuildMenus() {
   Codemap1 = EditMode1->addAction("Code/map mode");
   // Alt+Return and Alt+Enter of the number block are two keys.
   Codemap1->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter),
-                          QKeySequence(Qt::ALT | Qt::KeypadModifier | Qt::Key_Enter)});
+                          QKeySequence(QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Enter))});
   Bothmode1 = EditMode1->addAction("Both mode");
   Bothmode1->setShortcut(QKeySequence(Qt::Key_F10));
   // Some desktops give F10 to the menu bar; a window shortcut keeps it ours.
@@ -536,7 +540,7 @@ void TForm1::BuildMenus() {
   LibEditmode1->setIcon(ToolButton16->icon());
 
   // --- Zoom ---
-  Zoom1 = menuBar()->addMenu("Zoom");
+  Zoom1 = menuBar()->addMenu("&Zoom");
   Increase1 = Zoom1->addAction("Increase");
   Increase1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
   Decrease1 = Zoom1->addAction("Decrease");
@@ -553,9 +557,10 @@ void TForm1::BuildMenus() {
   }
 
   // --- Tools, About ---
-  Tools1 = menuBar()->addMenu("Tools");
+  Tools1 = menuBar()->addMenu("&Tools");
   Editorconfig1 = Tools1->addAction("Editor configuration");
-  About1 = menuBar()->addAction("About");
+  Editorconfig1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  About1 = menuBar()->addAction("&About");
   for (QAction *a : {Save1, Exit1, Namesedit1, Gamenames1, Alllevelvariables1, Paintfloors1, LibEditmode1,
                      Codemap1, Bothmode1, Increase1, Decrease1, Editorconfig1, ExportPng1, About1})
     addAction(a);  // shortcuts reach the window while the menu is closed

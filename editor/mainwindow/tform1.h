@@ -67,6 +67,7 @@ class TProblemsDock;
 class QTimer;
 class TManualWindow;
 struct TProblemPlace;
+struct TNameFollowPlan;
 
 // The place whose parameters and events the grid shows ([x,y], [x,y,side] or empty).
 extern std::string PositionSuffix;
@@ -374,6 +375,9 @@ public:
   QString NameRefusal(const std::string &name) const;
   TValueEditor ValueEditorFor(int row) const;
   void ReparentSelectedNode(const std::string &parentName);
+  // Tab past the grid's last cell (or before its first): the keyboard goes on
+  // to the widget after it (or before it).
+  void LeaveGrid(bool forward);
   // Posts the row being edited, or drops it when its check refuses it.
   void PostOrDropRow();
   // A value still being typed in the grid's cell editor goes in through the
@@ -522,6 +526,8 @@ public:
   // The canvas pixels the map view shows, and scrolling it to centre a point.
   QRect VisibleCanvasRect() const;
   void CentreViewOn(QPoint canvasPoint);
+  // The map cursor's cell in the middle of the view (as far as the map reaches).
+  void CentreOnCursor();
   int FOverviewChoice = -1;  // -1: shown exactly on maps larger than the view; else the user's 0 or 1
 
 private:
@@ -625,6 +631,9 @@ private:
   TListedItem *ManagedElement(const QString &verb);
   // After a rename the browser's selected node carries the new name.
   void KeepRenamedNode(const std::string &name);
+  // The values that will follow a rename: asked about when there are any;
+  // false (No) renames nothing.
+  bool AskNameFollow(const TNameFollowPlan &plan, const std::string &old, const std::string &name);
 
 public:
   // --- undo and redo (tform1_undo.cpp) ---
@@ -667,6 +676,7 @@ public:
   void RedrawMap(const TMap *map) override;
   void PicturesChanged(bool palette) override;
   void ValuesChanged() override;
+  void ListsChanged() override;
   void RefreshPlacedList() override;
   void AboutToRemove(TListedItem *element) override;
   void ReleaseList(TParList *list) override;

@@ -91,7 +91,7 @@ bool TForm1::TakesTypedText(const QWidget *focus) const {
 }
 
 void TForm1::BuildDrawTools() {
-  Draw1 = new QMenu("Draw", this);
+  Draw1 = new QMenu("D&raw", this);
   menuBar()->insertMenu(View1 ? View1->menuAction() : Zoom1->menuAction(), Draw1);
   DrawBar = new QToolBar(ScrollBox1);
   DrawBar->setObjectName("DrawBar");
@@ -141,7 +141,7 @@ void TForm1::BuildDrawTools() {
   }
   FStatusTool = new QLabel(StatusBar1);
   FStatusTool->setObjectName("StatusTool");
-  FStatusTool->setAccessibleName("Drawing tool");
+  FStatusTool->setAccessibleDescription("Drawing tool");
   // First of the permanent fields: the problem counter keeps the right end.
   StatusBar1->insertPermanentWidget(0, FStatusTool);
   qApp->installEventFilter(new TToolKeysGuard(this));
@@ -188,6 +188,7 @@ void TForm1::UpdateDrawTools() {
   }
   const QString detail = FTool->detail();
   FStatusTool->setText(detail.isEmpty() ? FTool->Name() : FTool->Name() + ": " + detail);
+  FStatusTool->setAccessibleName(FStatusTool->text());
   UpdateRegionActions();
 }
 

@@ -12,6 +12,7 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/tmapcanvas.h"
 #include "mainwindow/tmapcommands.h"
+#include "mainwindow/tminimapdock.h"
 #include "platform/textcodec.h"
 #include "platform/textutil.h"
 #include "script/tfrmcodeedit.h"
@@ -129,6 +130,8 @@ void TForm1::PicturesChanged(bool palette) {
   // Maps and browser lines draw from the renderings just made.
   Image1->update();
   TreeView1->viewport()->update();
+  // The overview draws the map in the palette's colours too.
+  if (FOverview) FOverview->View()->MapChanged();
 }
 
 void TForm1::ValuesChanged() {

@@ -2,6 +2,7 @@
 // place, writing the table back into them, the row checks, the value choosers
 // and adding, renaming and removing rows.
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QAction>
@@ -97,6 +98,48 @@ public:
       return true;
     }
     (void)watched;
+    return false;
+  }
+
+private:
+  TForm1 *FForm;
+};
+
+// The ways out of the grid, for its cells and its cell editors alike: Tab
+// past the last cell (Shift+Tab before the first) and Ctrl+Tab leave it, a
+// value being typed going in first; Escape with nothing to revert gives the
+// keyboard to the map.
+class TGridExits : public QObject {
+public:
+  explicit TGridExits(TForm1 *form) : QObject(form), FForm(form) {}
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    QTableView *grid = FForm->XDBGrid1;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !grid || (w != grid && !grid->isAncestorOf(w)) || w != QApplication::focusWidget()) return false;
+    auto *k = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    const bool back = k->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+    if (tab && !(mods & (Qt::AltModifier | Qt::MetaModifier))) {
+      const QModelIndex at = grid->currentIndex();
+      const QAbstractItemModel *m = grid->model();
+      const bool ctrl = mods & Qt::ControlModifier;
+      const bool edge = !at.isValid() || !m || m->rowCount() == 0 ||
+                        (back ? at.row() == 0 && at.column() == 0
+                              : at.row() == m->rowCount() - 1 && at.column() == m->columnCount() - 1);
+      if (!ctrl && !edge) return false;
+      bool committed = true;
+      FForm->Guard([&] { committed = FForm->CommitGridEdit(); });
+      if (committed) FForm->Guard([&] { FForm->LeaveGrid(!back); });
+      return true;
+    }
+    if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && w == grid && !FForm->tblMain.Editing()) {
+      const int row = FForm->tblMain.RecNo();
+      if (row >= 0 && grid->indexWidget(FForm->GridModel->index(row, TPropertiesGridModel::ColValue))) return false;
+      FForm->Guard([this] { FForm->FocusMapKeys(); });
+      return true;
+    }
     return false;
   }
 
@@ -217,11 +260,27 @@ void TForm1::SetupGridTable() {
     }
   });
   XDBGrid1->installEventFilter(new TGridKeys(this));
+  qApp->installEventFilter(new TGridExits(this));
   auto *ellipsis = new QAction("Edit value", XDBGrid1);
   ellipsis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
   ellipsis->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(ellipsis, &QAction::triggered, this, [this] { Guard([this] { XDBGrid1EditButtonClick(tblMain.RecNo()); }); });
   XDBGrid1->addAction(ellipsis);
+}
+
+void TForm1::LeaveGrid(bool forward) {
+  // The next widget that takes the keyboard by Tab, outside the grid.
+  QWidget *w = XDBGrid1;
+  for (int steps = 0; steps < 2000; ++steps) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == XDBGrid1) break;
+    if (XDBGrid1->isAncestorOf(w) || w->window() != this) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+  FocusMapKeys();
 }
 
 bool TForm1::CommitGridEdit() {
@@ -448,6 +507,29 @@ TValueEditor TForm1::ValueEditorFor(int row) const {
   return how;
 }
 
+namespace {
+// What a field takes, for the second line of a refusal.
+QString FieldTakes(TField *field) {
+  static const char *const listed[KindListCount] = {"an item definition", "a monster definition", "a wall", "a floor",
+                                                    "a ceiling", "an NPC definition", "a map"};
+  if (auto *l = dynamic_cast<TListedField *>(field))
+    return l->Kind >= 0 && l->Kind < KindListCount
+               ? QString("It takes the name of %1, or nothing.").arg(listed[l->Kind])
+               : QString("It takes a name from its list, or nothing.");
+  if (dynamic_cast<TBoolField *>(field)) return "It takes T (true) or F (false), or nothing.";
+  if (dynamic_cast<TDirField *>(field)) return QString();
+  if (dynamic_cast<TListField *>(field)) {
+    QStringList choices;
+    if (const TSortedStringList *c = field->GetChoices())
+      for (const std::string &choice : c->Strings()) choices << ToDisplay(choice);
+    return "It takes one of: " + choices.join(", ") + ", or nothing.";
+  }
+  if (dynamic_cast<TIntField *>(field))
+    return "It takes a whole number from -2147483648 to 2147483647 (or hexadecimal such as $1F), or nothing.";
+  return QString();
+}
+}  // namespace
+
 QString TForm1::RowRefusal() const {
   if (tblMain.RecNo() < 0 && !tblMain.Editing()) return QString();
   const std::string name = tblMain.Name();
@@ -457,12 +539,16 @@ QString TForm1::RowRefusal() const {
            " holds a character that cannot be stored (such as \u00AB or \u00EB); please type another one.";
   if (EventsPage()) return QString();
   const QString invalid = "Invalid value for field " + ToDisplay(name) + "!";
-  if (TField *field = RowField(name); field && !field->IsValid(value)) return invalid;
   // A map holds at most 256 x 256 cells.
-  if (FMap && FParams == FMap->Params.get() && PositionSuffix.empty() && (name == "sizeX" || name == "sizeY") &&
-      !QString::fromStdString(value).trimmed().isEmpty()) {
+  const bool mapSize = FMap && FParams == FMap->Params.get() && PositionSuffix.empty() && (name == "sizeX" || name == "sizeY");
+  const QString sizes = invalid + "\nIt takes a whole number from 1 to 256.";
+  if (TField *field = RowField(name); field && !field->IsValid(value)) {
+    const QString takes = FieldTakes(field);
+    return mapSize ? sizes : takes.isEmpty() ? invalid : invalid + "\n" + takes;
+  }
+  if (mapSize && !QString::fromStdString(value).trimmed().isEmpty()) {
     int size = 0;
-    if (!ToInt(value, size) || size < 1 || size > 256) return invalid;
+    if (!ToInt(value, size) || size < 1 || size > 256) return sizes;
   }
   return QString();
 }

@@ -21,6 +21,7 @@
 #include "platform/textcodec.h"
 #include "world/dataset.h"
 #include "world/elementkinds.h"
+#include "world/namefollow.h"
 #include "world/tmap.h"
 #include "world/tmapevents.h"
 #include "world/tplaced.h"
@@ -47,11 +48,30 @@ bool CheckTypedName(QWidget *parent, const std::string &name) {
   return false;
 }
 
+// A map's name is its file's name: one the file system cannot hold is refused
+// before any file is touched. A save writes the file under a temporary name
+// first (the file's name and 7 more bytes), which must fit too.
+bool CheckMapFileName(QWidget *parent, const std::string &name) {
+  constexpr int NameMax = 255;  // bytes of one file name (NAME_MAX)
+  constexpr int TempSuffix = 7;  // ".XXXXXX" of the temporary name
+  const qsizetype bytes = QFile::encodeName(ToDisplay(name) + ".map").size();
+  if (bytes + TempSuffix <= NameMax) return true;
+  DialogService::instance().ShowError(
+      parent, QString("Map name is too long: its file name would take %1 bytes. A file name may take at most %2 "
+                      "bytes, and saving needs %3 of them for a temporary name, so a map name may take at most %4 "
+                      "bytes.")
+                  .arg(bytes)
+                  .arg(NameMax)
+                  .arg(TempSuffix)
+                  .arg(NameMax - TempSuffix - 4));
+  return false;
+}
+
 // Removals leave the history: their questions say so.
 const QString UndoNotice = QStringLiteral(" This cannot be undone.");
 
-void ThrowFileError(const QString &what, const QString &file) {
-  throw std::runtime_error((what + " " + QDir::toNativeSeparators(file)).toStdString());
+void ThrowFileError(const QString &what, const QString &file, const QString &cause = QString()) {
+  throw std::runtime_error((what + " " + QDir::toNativeSeparators(file) + (cause.isEmpty() ? "" : ": " + cause)).toStdString());
 }
 }  // namespace
 
@@ -81,7 +101,7 @@ void TForm1::ToolButton13Click() {
       return;
     }
     if (RefuseReadOnly()) return;
-    if (TfrmCodeEdit::AskNewName(this, *Maps, "map", name) && CheckTypedName(this, name)) {
+    if (TfrmCodeEdit::AskNewName(this, *Maps, "map", name) && CheckTypedName(this, name) && CheckMapFileName(this, name)) {
       std::unique_ptr<TMap> map = TMap::CreateNew(name, Maps.get(), 10, 10);
       const QString file = map->MapFileName(ProjectDir + "maps/");
       if (QFileInfo::exists(file)) {
@@ -95,6 +115,8 @@ void TForm1::ToolButton13Click() {
         ShowMap(added);
         ComboBox1Change();
         RecordEdit(new TNewMapCommand(*this, added));
+        // The new map has the keyboard: its cursor keys and tools work at once.
+        FocusMapKeys();
       }
     } else {
       name.clear();
@@ -167,7 +189,7 @@ void TForm1::ToolButton15Click() {
     auto *map = static_cast<TMap *>(element);
     if (RefuseReadOnly()) return;
     if (!TfrmCodeEdit::AskNewName(this, *Maps, element->TypeName.empty() ? "map" : element->TypeName, name) ||
-        !CheckTypedName(this, name))
+        !CheckTypedName(this, name) || !CheckMapFileName(this, name))
       return;
     const QString from = MapFileOf(*map);
     const QString to = ProjectDir + "maps/" + ToDisplay(name) + ".map";
@@ -175,8 +197,12 @@ void TForm1::ToolButton15Click() {
       DialogService::instance().ShowError(this, "Map file " + QDir::toNativeSeparators(to) + " already exists!");
       return;
     }
+    // Rows being typed go into their lists before their values are counted and changed.
+    StoreTable();
+    TNameFollowPlan plan = PlanNameFollow(kiMaps, *map, name);
+    if (!AskNameFollow(plan, map->Name, name)) return;
     // The file goes first: a rename the disk refuses changes nothing.
-    if (QFileInfo::exists(from) && !QFile::rename(from, to)) ThrowFileError("Cannot rename", from);
+    if (QFile file(from); file.exists() && !file.rename(to)) ThrowFileError("Cannot rename", from, file.errorString());
     const std::string old = map->Name;
     Maps->Rename(Maps->IndexOf(map), name);
     // NPCs placed on the map follow it.
@@ -187,15 +213,25 @@ void TForm1::ToolButton15Click() {
           npc->Params->SetValue("map", name);
           followers.push_back(npc);
         }
+    ApplyNameFollow(plan.Values, true);
     Maps->SortByName();
-    RecordEdit(new TRenameMapCommand(*this, map, old, from, to, std::move(followers)));
+    auto *step = new TRenameMapCommand(*this, map, old, from, to, std::move(followers));
+    const bool followed = !plan.Values.empty();
+    step->FollowValues(std::move(plan.Values));
+    RecordEdit(step);
     KeepRenamedNode(name);
     ComboBox1Change();
     SelectNodeByText(ToDisplay(name));
     RefreshMapList();
+    if (followed) ListsChanged();
     return;
   }
   if (!TfrmCodeEdit::AskNewName(this, *list, element->TypeName, name) || !CheckTypedName(this, name)) return;
+  // Library elements are named by values; placed NPCs are not.
+  StoreTable();
+  TNameFollowPlan plan;
+  if (element->OwnerList == LibraryOfKind(EditKind)) plan = PlanNameFollow(EditKind, *element, name);
+  if (!AskNameFollow(plan, element->Name, name)) return;
   const std::string old = element->Name;
   list->Rename(list->IndexOf(element), name);
   // Placed things name their definitions: they follow the new name.
@@ -216,9 +252,39 @@ void TForm1::ToolButton15Click() {
     if (EditKind == kiMonsters && PlacedNPCs)
       for (int i = 0; i < PlacedNPCs->Count(); ++i) follow(nullptr, PlacedNPCs->NPC(i));
   }
-  RecordEdit(new TRenameElementCommand(*this, list, element, old, param ? param : "", std::move(followers)));
+  ApplyNameFollow(plan.Values, true);
+  auto *step = new TRenameElementCommand(*this, list, element, old, param ? param : "", std::move(followers));
+  const bool followed = !plan.Values.empty();
+  step->FollowValues(std::move(plan.Values));
+  RecordEdit(step);
   KeepRenamedNode(name);
   ComboBox1Change();
+  if (followed) ListsChanged();
+}
+
+bool TForm1::AskNameFollow(const TNameFollowPlan &plan, const std::string &old, const std::string &name) {
+  const QString shared =
+      plan.SharedValues == 0
+          ? QString()
+          : QString("\n%1 value%2 in the game's shared library name%3 it too and stay%3 as %4.")
+                .arg(plan.SharedValues)
+                .arg(plan.SharedValues == 1 ? "" : "s")
+                .arg(plan.SharedValues == 1 ? "s" : "")
+                .arg(plan.SharedValues == 1 ? "it is" : "they are");
+  if (plan.Values.empty()) {
+    if (!shared.isEmpty()) SayWhy(shared.mid(1));
+    return true;
+  }
+  const int n = int(plan.Values.size());
+  const QString text = QString("%1 value%2 in %3 name%4 \"%5\". Rename it to \"%6\" and change %7 to the new name?")
+                           .arg(n)
+                           .arg(n == 1 ? "" : "s")
+                           .arg(ToDisplay(NameFollowPlaces(plan.Values)))
+                           .arg(n == 1 ? "s" : "")
+                           .arg(ToDisplay(old), ToDisplay(name), QString(n == 1 ? "it" : "them")) +
+                       shared;
+  return DialogService::instance().MessageBox(this, DialogService::Confirmation, text,
+                                              DialogService::Yes | DialogService::No) == DialogService::Yes;
 }
 
 void TForm1::KeepRenamedNode(const std::string &name) {

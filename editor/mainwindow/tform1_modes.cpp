@@ -247,6 +247,11 @@ void TForm1::Codemap1Click() {
     next = 1 - tab;
   }
   TabSet1->setCurrentIndex(next);
+  // The keyboard goes where the switch leads: the code, or the map.
+  if (next == 1 && frmCodeEdit && frmCodeEdit->MemoEx1)
+    frmCodeEdit->MemoEx1->setFocus(Qt::ShortcutFocusReason);
+  else if (next == 0)
+    FocusMapKeys();
 }
 
 void TForm1::Bothmode1Click() { TabSet1->setCurrentIndex(2); }
@@ -491,13 +496,18 @@ void TForm1::BuildPaletteImages() {
 void TForm1::UpdateStatusFields() {
   if (!FStatusMap) return;
   const bool realMap = FMap && FMap != FEmptyMap.get();
-  FStatusMap->setText(realMap ? ToDisplay(FMap->Name) : QString("no map"));
-  if (realMap)
-    FStatusCell->setText(QString("cell %1,%2 side %3").arg(FMap->CursorX).arg(FMap->CursorY).arg(FMap->CursorSide));
-  else
-    FStatusCell->clear();
-  FStatusZoom->setText(QString("Zoom %1").arg(MapZoom));
-  FStatusMode->setText(EditorMode == TEditorMode::Lib ? "Lib mode" : "Edit mode");
+  // The accessible name is the text, so a screen reader reads what is shown.
+  auto set = [](QLabel *field, const QString &text, const QString &spoken) {
+    field->setText(text);
+    field->setAccessibleName(spoken);
+  };
+  set(FStatusMap, realMap ? ToDisplay(FMap->Name) : QString("no map"), realMap ? "map " + ToDisplay(FMap->Name) : "no map");
+  const QString cell =
+      realMap ? QString("cell %1,%2 side %3").arg(FMap->CursorX).arg(FMap->CursorY).arg(FMap->CursorSide) : QString();
+  set(FStatusCell, cell, realMap ? cell : QString("no cell"));
+  set(FStatusZoom, QString("Zoom %1").arg(MapZoom), QString("Zoom %1").arg(MapZoom));
+  const QString mode = EditorMode == TEditorMode::Lib ? "Lib mode" : "Edit mode";
+  set(FStatusMode, mode, mode);
   UpdateDrawTools();
 }
 

@@ -110,7 +110,7 @@ void TForm1::BuildProblems() {
   Checkproject1 = action("Check project", QKeySequence(Qt::Key_F7));
   Findinproject1 = action("Find in project", QKeySequence(Qt::CTRL | Qt::Key_F));
   Findusages1 = action("Find usages", QKeySequence(Qt::SHIFT | Qt::Key_F12));
-  Replaceinallmaps1 = action("Replace in all maps...", QKeySequence());
+  Replaceinallmaps1 = action("Replace in all maps...", QKeySequence(Qt::CTRL | Qt::Key_H));
   Project1->insertSeparator(Exit1);
   connect(Checkproject1, &QAction::triggered, this, [this] { Guard([this] { CheckProject(true); }); });
   connect(Findinproject1, &QAction::triggered, this, [this] { Guard([this] { FindInProjectClick(); }); });
@@ -119,11 +119,10 @@ void TForm1::BuildProblems() {
 
   FProblemCounter = new QToolButton(StatusBar1);
   FProblemCounter->setObjectName("ProblemCounter");
-  FProblemCounter->setAccessibleName("Problems");
+  FProblemCounter->setAccessibleDescription("Problems found by the project check");
   FProblemCounter->setAutoRaise(true);
-  // The window's designed width leaves the status bar little room.
-  FProblemCounter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  FProblemCounter->setMinimumWidth(44);
+  // At the window's designed width the other fields give way: the counter keeps its whole text.
+  FProblemCounter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   StatusBar1->addPermanentWidget(FProblemCounter);
   connect(FProblemCounter, &QToolButton::clicked, this, [this] { FProblemsDock->ShowProblemsPage(); });
   ShowProblemCounts();
@@ -195,7 +194,8 @@ void TForm1::ShowProblemCounts() {
   if (FCheckRun) {
     FProblemCounter->setText("checking...");
     FProblemCounter->setToolTip("The project is being checked");
-    FProblemCounter->setAccessibleDescription("checking...");
+    FProblemCounter->setAccessibleName("checking...");
+    FProblemCounter->setMinimumWidth(FProblemCounter->sizeHint().width());
     return;
   }
   // Short, so the status bar keeps its width; the tool tip says it in words.
@@ -207,7 +207,9 @@ void TForm1::ShowProblemCounts() {
                             .arg(warnings == 1 ? "" : "s");
   FProblemCounter->setText(QStringLiteral("%1\u2715 %2\u26A0").arg(errors).arg(warnings));
   FProblemCounter->setToolTip(words + " (F7 checks the project again)");
-  FProblemCounter->setAccessibleDescription(words);
+  // The symbols mean nothing read aloud: the name says it in words.
+  FProblemCounter->setAccessibleName(words);
+  FProblemCounter->setMinimumWidth(FProblemCounter->sizeHint().width());
 }
 
 void TForm1::CheckProject(bool show) {
@@ -383,6 +385,7 @@ void TForm1::JumpToPlace(const TProblemPlace &p) {
         int kind = p.Side >= 0 ? kiWalls : (p.Kind >= kiFloors && p.Kind <= kiItems ? p.Kind : kiFloors);
         if (p.Spot == TProblemPlace::AtCell && p.Side < 0 && p.Kind <= 0) kind = kiItems;
         RevealMapCell(map, kind, p.X, p.Y, p.Side);
+        CentreOnCursor();
       } else {
         RevealElement(map);
       }
@@ -392,8 +395,10 @@ void TForm1::JumpToPlace(const TProblemPlace &p) {
       owner = PlacedThing(p);
       if (!owner) return;
       TMap *map = p.Kind == kiNPCs ? MapNamed(p.Map) : MapOfPlaced(owner);
-      if (map) RevealMapCell(map, p.Kind, p.X, p.Y, -1);
-      else if (EditorMode == TEditorMode::Lib) {
+      if (map) {
+        RevealMapCell(map, p.Kind, p.X, p.Y, -1);
+        CentreOnCursor();
+      } else if (EditorMode == TEditorMode::Lib) {
         LibEditmode1->setChecked(false);
         ToolButton16Click();
         if (EditKind != p.Kind) SelectKind(p.Kind);
@@ -426,9 +431,16 @@ void TForm1::JumpToPlace(const TProblemPlace &p) {
     edit->setTextCursor(cursor);
     edit->ensureCursorVisible();
     edit->setFocus();
-  } else if (p.Owner == TProblemPlace::OnMap && p.Spot == TProblemPlace::AtCell) {
-    Image1->setFocus();
+  } else if (EditorMode == TEditorMode::Edit && EditableMap() && (p.Owner == TProblemPlace::OnMap || p.Owner == TProblemPlace::Placed)) {
+    // The keys typed next move the cursor from the place shown.
+    FocusMapKeys();
   }
+}
+
+void TForm1::CentreOnCursor() {
+  if (!FMap || EditorMode != TEditorMode::Edit || !FMap->Inside(FMap->CursorX, FMap->CursorY)) return;
+  const int c = 13 * MapZoom;
+  CentreViewOn(QPoint(FMap->CursorX * c + c / 2, (FMap->SizeY - 1 - FMap->CursorY) * c + c / 2));
 }
 
 void TForm1::FindUsagesClick() {

@@ -66,7 +66,7 @@ void TForm1::BuildHistory() {
   const int megabytes = reg.ReadInteger(TfrmConfig::RegistrySection, "undoMemoryMB", 64);
   FHistory->SetLimit(size_t(std::clamp(megabytes, 1, 4096)) << 20);
 
-  Edit1 = new QMenu("Edit", this);
+  Edit1 = new QMenu("&Edit", this);
   menuBar()->insertMenu(EditMode1->menuAction(), Edit1);
   Undo1 = Edit1->addAction(QIcon(":/icons/undo.svg"), "Undo");
   Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -229,6 +229,11 @@ void ReloadGrid(TForm1 &f) {
 
 void TForm1::ListChanged(TParList *list) {
   if (list && (EventsPage() ? FEvents : FParams) == list) ReloadGrid(*this);
+}
+
+void TForm1::ListsChanged() {
+  PostOrDropRow();
+  ReloadGrid(*this);
 }
 
 void TForm1::RevealMapCell(TMap *map, int kind, int x, int y, int side) {

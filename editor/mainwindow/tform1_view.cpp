@@ -29,7 +29,7 @@ QString ProjectViewSection(const QString &projectDir) {
 }  // namespace
 
 void TForm1::BuildViewMenu() {
-  View1 = new QMenu("View", this);
+  View1 = new QMenu("&View", this);
   menuBar()->insertMenu(Zoom1->menuAction(), View1);
 
   FOverview = new TMinimapDock(this);
@@ -218,5 +218,7 @@ bool TForm1::GotoCell(const QString &text) {
   const int c = 13 * MapZoom;
   CentreViewOn(QPoint(x * c + c / 2, (map->SizeY - 1 - y) * c + c / 2));
   UpdateStatusFields();
+  // The keys typed next move the cursor from there.
+  FocusMapKeys();
   return true;
 }

@@ -30,6 +30,19 @@ size_t ListBytes(const TParList *list) {
   return n;
 }
 
+size_t FollowBytes(const std::vector<TNameFollow> &values) {
+  size_t n = values.capacity() * sizeof(TNameFollow);
+  for (const TNameFollow &f : values) n += f.Param.capacity() + f.Before.capacity() + f.After.capacity();
+  return n;
+}
+
+// A value whose owner (or the map it lies on) left for good stops following.
+void ForgetFollows(std::vector<TNameFollow> &values, const TListedItem *gone) {
+  std::erase_if(values, [gone](const TNameFollow &f) {
+    return f.Owner == gone || static_cast<const TListedItem *>(f.Map) == gone;
+  });
+}
+
 size_t RecordBytes(const TListedItem *e) { return sizeof(TListedItem) + ListBytes(e->Params.get()) + ListBytes(e->Events.get()); }
 
 QString KindWord(const TListedList *list) {
@@ -127,11 +140,12 @@ TRenameMapCommand::TRenameMapCommand(TEditView &view, TMap *map, std::string old
 
 size_t TRenameMapCommand::Bytes() const {
   return sizeof(*this) + FOld.capacity() + FNew.capacity() + size_t(FOldFile.size() + FNewFile.size()) * 2 +
-         FFollowers.capacity() * sizeof(TListedItem *);
+         FFollowers.capacity() * sizeof(TListedItem *) + FollowBytes(FValues);
 }
 
 bool TRenameMapCommand::RefersTo(const TListedItem *gone) const {
   std::erase(FFollowers, gone);
+  ForgetFollows(FValues, gone);
   return gone == FMap;
 }
 
@@ -148,11 +162,14 @@ void TRenameMapCommand::Apply(bool after) {
     if (QFileInfo::exists(from) && !QFile::rename(from, to)) FileError("Cannot rename", from);
   }
   for (TListedItem *npc : FFollowers) View.LetGoOf(npc);
+  for (const TNameFollow &f : FValues) View.ReleaseList(f.List);
   Maps->Rename(at, target);
   for (TListedItem *npc : FFollowers)
     if (npc->Params->GetValue("map") == source) npc->Params->SetValue("map", target);
+  ApplyNameFollow(FValues, after);
   Maps->SortByName();
   View.RevealList(Maps.get(), FMap);
+  if (!FValues.empty()) View.ListsChanged();
 }
 
 // ---------------------------------------------------------------- new element
@@ -191,11 +208,13 @@ TRenameElementCommand::TRenameElementCommand(TEditView &view, TListedList *list,
       FFollowers(std::move(followers)) {}
 
 size_t TRenameElementCommand::Bytes() const {
-  return sizeof(*this) + FOld.capacity() + FNew.capacity() + FParam.capacity() + FFollowers.capacity() * sizeof(TFollower);
+  return sizeof(*this) + FOld.capacity() + FNew.capacity() + FParam.capacity() + FFollowers.capacity() * sizeof(TFollower) +
+         FollowBytes(FValues);
 }
 
 bool TRenameElementCommand::RefersTo(const TListedItem *gone) const {
   std::erase_if(FFollowers, [gone](const TFollower &f) { return f.Map == gone || f.Thing == gone; });
+  ForgetFollows(FValues, gone);
   return gone == FElement;
 }
 
@@ -204,13 +223,16 @@ void TRenameElementCommand::Apply(bool after) {
   const int at = FList->IndexOf(FElement);
   if (at < 0 || FElement->Name == target) return;
   for (const TFollower &f : FFollowers) View.LetGoOf(f.Thing);
+  for (const TNameFollow &f : FValues) View.ReleaseList(f.List);
   FList->Rename(at, target);
   for (const TFollower &f : FFollowers) {
     if (f.Thing->Params->GetValue(FParam) != source) continue;
     f.Thing->Params->SetValue(FParam, target);
     f.Thing->ParamChanged(FParam, target);
   }
+  ApplyNameFollow(FValues, after);
   View.RevealList(FList, FElement);
+  if (!FValues.empty()) View.ListsChanged();
 }
 
 // ---------------------------------------------------------------- pattern stroke

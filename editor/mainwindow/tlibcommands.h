@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mainwindow/tedithistory.h"
+#include "world/namefollow.h"
 
 class TListedList;
 class TLoadSaveItem;
@@ -55,6 +56,8 @@ public:
   size_t Bytes() const override;
   // An NPC removed for good stops following; the step stays.
   bool RefersTo(const TListedItem *gone) const override;
+  // The values that named the map by its old name and follow it (already set).
+  void FollowValues(std::vector<TNameFollow> values) { FValues = std::move(values); }
 
 protected:
   void Undo() override { Apply(false); }
@@ -66,6 +69,7 @@ private:
   std::string FOld, FNew;
   QString FOldFile, FNewFile;
   mutable std::vector<TListedItem *> FFollowers;
+  mutable std::vector<TNameFollow> FValues;
 };
 
 // A library element (or a placed NPC) made by "new": undo takes it out of its
@@ -102,6 +106,8 @@ public:
   // A map or placed thing removed for good takes its followers along; the
   // step stays unless the element itself went.
   bool RefersTo(const TListedItem *gone) const override;
+  // The values that named the element by its old name and follow it (already set).
+  void FollowValues(std::vector<TNameFollow> values) { FValues = std::move(values); }
 
 protected:
   void Undo() override { Apply(false); }
@@ -113,6 +119,7 @@ private:
   TListedItem *FElement;
   std::string FOld, FNew, FParam;
   mutable std::vector<TFollower> FFollowers;
+  mutable std::vector<TNameFollow> FValues;
 };
 
 // The pattern cells one press-drag-release painted or erased in Lib mode.

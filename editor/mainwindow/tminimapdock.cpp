@@ -97,6 +97,10 @@ void TMinimapView::ViewMoved() {
 void TMinimapView::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   if (!(Current() == FDrawn)) MapChanged();
+  // At the same scale the picture keeps its size but is centred anew: the
+  // view's rectangle moves with it.
+  FViewRect = ComputeViewRect();
+  update();
 }
 
 void TMinimapView::paintEvent(QPaintEvent *event) {

@@ -242,9 +242,9 @@ void TSelectTool::beginStamp(TMapRegion region) {
   FOn = F.FMap;
   FStamp = std::move(region);
   F.Image1->setMouseTracking(true);
-  const QPoint mouse = F.Image1->mapFromGlobal(QCursor::pos());
-  if (F.Image1->isVisible() && F.Image1->rect().contains(mouse) && F.Image1->underMouse()) FStampAt = cellAt(mouse);
-  else FStampAt = QPoint(FOn->CursorX, FOn->CursorY);
+  // The paste comes from the keyboard or the menu: the stamp starts at the map
+  // cursor, wherever the pointer rests; moving the mouse over the map takes it along.
+  FStampAt = QPoint(FOn->CursorX, FOn->CursorY);
   changed();
 }
 

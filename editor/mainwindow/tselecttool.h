@@ -42,8 +42,8 @@ public:
   // Drops the selection and any stamp; nothing changes on the map.
   void clear();
 
-  // Floats `region` over the shown map with its top-left cell at the cell
-  // under the mouse when the mouse is over the canvas, else at the map cursor.
+  // Floats `region` over the shown map with its top-left cell at the map
+  // cursor; the mouse moving over the canvas takes it along.
   void beginStamp(TMapRegion region);
   bool stamping() const { return FStamp.has_value(); }
   const TMapRegion *stamp() const { return FStamp ? &*FStamp : nullptr; }

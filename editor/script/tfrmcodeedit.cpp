@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QSplitter>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -35,6 +36,8 @@ QToolButton *MakeButton(QToolBar *bar, const char *objectName, const QIcon &icon
   b->setObjectName(objectName);
   b->setIcon(icon);
   b->setToolTip(hint);
+  // Read aloud without the key in brackets the tip names.
+  b->setAccessibleName(QString(hint).remove(QRegularExpression(R"(\s*\(.*\)$)")));
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar->addWidget(b);

@@ -21,6 +21,7 @@
 #include "startup/editorwindows.h"
 #include "startup/tfrmlogo.h"
 #include "startup/tfrmselectproject.h"
+#include "platform/dialogservice.h"
 #include "platform/textutil.h"
 #include "script/tform3.h"
 #include "script/tfrmcodeedit.h"
@@ -67,6 +68,25 @@ void TForm1::FormShow() {
   ProjectDir.clear();
   ApplyCommandLine(ParseCommandLine(FArguments));
 
+  // A project named on the command line that is not there (a typing slip) is
+  // not made up from nothing: the user picks or creates one instead.
+  if (!ProjectDir.isEmpty() && !QFileInfo(ProjectDir).isDir()) {
+    const QString missing = QDir::toNativeSeparators(QDir::cleanPath(ProjectDir));
+    ProjectDir.clear();
+    if (FLibraryOnly) {
+      ReportError("No game data folder at " + missing + ": the folder does not exist.");
+      close();
+      return;
+    }
+    DialogService::instance().MessageBox(this, DialogService::Error,
+                                         "No project at " + missing +
+                                             ": the folder does not exist. Choose a project or create a new one.");
+    // The dialog starts in the game folder the path names, when that one is there.
+    const QString game = QFileInfo(QDir::cleanPath(missing)).path();
+    if (frmSelectProject && frmSelectProject->Edit1->text().isEmpty() && QFileInfo(game + "/data").isDir())
+      frmSelectProject->Edit1->setText(game);
+  }
+
   // 3. Otherwise the user picks or creates one; without a project the program ends.
   if (ProjectDir.isEmpty()) {
     const bool ok = FAskProject ? FAskProject()
@@ -80,6 +100,8 @@ void TForm1::FormShow() {
   // 4. The splash reports progress from here on.
   if (frmLogo) frmLogo->show();
   ContinueLoading();
+  // The map has the keyboard from the start.
+  if (FReady) FocusMapKeys();
 }
 
 void TForm1::ShowStatus(const QString &text) {

@@ -186,7 +186,8 @@ std::vector<TFoundPlace> FindUsages(int kind, const TListedItem &element) {
         TProblemPlace at;
         at.Owner = TProblemPlace::OnMap;
         at.Spot = TProblemPlace::AtCell;
-        at.Kind = 0;
+        // The layer's kind: a jump shows the cell with it.
+        at.Kind = kind;
         at.Map = map->Name;
         at.File = "maps/" + map->Name + ".map";
         const int sx = std::clamp(map->SizeX, 0, MaxMapSize), sy = std::clamp(map->SizeY, 0, MaxMapSize);
@@ -210,20 +211,13 @@ std::vector<TFoundPlace> FindUsages(int kind, const TListedItem &element) {
   }
   const int listed = ListedKindOf(kind);
   static const TZQ7Tokenizer tokenizer;
-  EachOwner([&](const TProblemPlace &owner, const TListedItem &e, TMap *) {
-    // Placed things made from it.
-    if (owner.Owner == TProblemPlace::Placed) {
-      if (kind == 5 && owner.Kind == 5) {
-        const auto *item = static_cast<const TItem *>(&e);
-        if (item->Def == &element) out.push_back({owner, "is made from it"});
-      }
-    }
-    // Parameter values that name it.
-    const TParList *params = e.Params.get();
-    for (int i = 0; params && i < params->Count(); ++i) {
-      const TPar *p = params->Par(i);
+  // Parameter values that name it: values of a listed field of its kind, and
+  // values of parameters no definition describes. A value of any other field
+  // (a choice, a number, a text) only equals the name.
+  auto params = [&](const TProblemPlace &owner, const TParList *list) {
+    for (int i = 0; list && i < list->Count(); ++i) {
+      const TPar *p = list->Par(i);
       if (!SameText(ValueKey(p->Value), name)) continue;
-      // A listed field of another kind names another thing of the same name.
       std::string bare = p->Name, place;
       if (!bare.empty() && bare.back() == ']')
         if (const size_t open = bare.rfind('['); open != std::string::npos) {
@@ -231,10 +225,26 @@ std::vector<TFoundPlace> FindUsages(int kind, const TListedItem &element) {
           bare.resize(open);
         }
       if (ValList)
-        if (auto *field = dynamic_cast<TListedField *>(ValList->GetField(params->DefinitionKey(place), bare)))
-          if (field->Kind != listed) continue;
+        if (TField *field = ValList->GetField(list->DefinitionKey(place), bare)) {
+          auto *named = dynamic_cast<TListedField *>(field);
+          if (!named || named->Kind != listed || listed < 0) continue;
+        }
       out.push_back({ParamPlace(owner, p->Name), "parameter " + p->Name + " = " + p->Value});
     }
+  };
+  EachOwner([&](const TProblemPlace &owner, const TListedItem &e, TMap *) {
+    // Placed things made from it: listed once, as made from it.
+    bool madeFromIt = false;
+    if (owner.Owner == TProblemPlace::Placed) {
+      if (kind == 5 && owner.Kind == 5) {
+        const auto *item = static_cast<const TItem *>(&e);
+        if (item->Def == &element) {
+          out.push_back({owner, "is made from it"});
+          madeFromIt = true;
+        }
+      }
+    }
+    if (!madeFromIt) params(owner, e.Params.get());
     // Events that name it in a string.
     auto events = [&](const TParList *list, bool keyWords) {
       for (int i = 0; list && i < list->Count(); ++i) {
@@ -255,6 +265,11 @@ std::vector<TFoundPlace> FindUsages(int kind, const TListedItem &element) {
     events(e.Events.get(), false);
     events(KeyWordsOf(e), true);
   });
+  if (GameParams) {
+    TProblemPlace at;
+    at.File = "def/game.zq7";
+    params(at, GameParams.get());
+  }
   return out;
 }
 

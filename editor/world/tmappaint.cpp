@@ -684,7 +684,7 @@ void TMap::PaintDirect(QPainter &canvas, int kind, const TCellRange &range, bool
         for (int s = 0; s < 4; ++s) {
           QColor pen = grid;
           if (kind != kiMaps && atCursor && (kind != kiWalls || s == CursorSide)) pen = cursorColor;
-          else if (cell.ItemCount > 0 && (kind == kiItems || kind == kiObjects)) pen = yellow;
+          else if (cell.ItemCount > 0 && (kind == kiItems || kind == kiObjects) && !(hidden & vlItems)) pen = yellow;
           else if (ev.Cell || (kind == kiWalls && ev.Side[s])) pen = lime;
           else if (hidden & vlGrid) pen = face;
           canvas.setPen(pen);

@@ -140,6 +140,7 @@ TEST_F(Manage, RenamingAndRemovingAnItemDefinitionReachesThePlacedItems) {
   ASSERT_EQ(placed->Params->GetValue("itemDef"), "Relic");
   Form1->SelectNodeByText("Relic");
   dialogs->ExpectInput(true, "Old relic", "Name : ");
+  dialogs->ExpectMessage(DialogService::Yes, "1 value in map Village names \"Relic\"");
   Form1->ToolButton15->click();
   EXPECT_EQ(placed->Params->GetValue("itemDef"), "Old relic");
   EXPECT_EQ(placed->Def, relic);
@@ -159,6 +160,7 @@ TEST_F(Manage, RenamingAMapMovesTheNPCsPlacedOnIt) {
   const std::string mapOfFirst = PlacedNPCs->NPC(0)->Params->GetValue("map");
   Form1->SelectNodeByText(QString::fromStdString(mapOfFirst));
   dialogs->ExpectInput(true, "Hamlet", "Name : ");
+  dialogs->ExpectMessage(DialogService::Yes, "the placed NPCs");
   Form1->ToolButton15->click();
   EXPECT_EQ(PlacedNPCs->NPC(0)->Params->GetValue("map"), "Hamlet");
   EXPECT_TRUE(QFileInfo(MapsDir() + "Hamlet.map").isFile());
@@ -203,6 +205,7 @@ TEST_F(Manage, AfterACancelledNewRenameAndRemoveActOnTheShownMap) {
   ASSERT_TRUE(dialogs->Pending().empty());
   EXPECT_EQ(Form1->FMap->Name, "Tarn");
   dialogs->ExpectInput(true, "Tarn2", "Name : ");
+  dialogs->ExpectMessage(DialogService::Yes, "name \"Tarn\"");
   Form1->ToolButton15->click();
   EXPECT_TRUE(dialogs->Pending().empty());
   EXPECT_TRUE(QFileInfo(MapsDir() + "Tarn2.map").isFile());

@@ -87,7 +87,7 @@ TEST_F(ProblemsOnSample, TheDockAndZq7toolAgreeOnTheSample) {
   StartOnSample();
   // The editor checks the project once it is loaded.
   ASSERT_TRUE(Dock().Checked());
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "2 errors, 1 warning");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "2 errors, 1 warning");
 
   QProcess tool;
   tool.start(QStringLiteral(ZQ7_BINARY_DIR "/bin/zq7tool"), {"check", Game(), "quest", "--json"});
@@ -191,11 +191,11 @@ TEST_F(ProblemsOnSample, ARenameChecksTheProjectAgainInPieces) {
 
 TEST_F(ProblemsOnSample, F7ListsTheProblemAndEnterPutsTheCaretOnItsLine) {
   StartOnSample();
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "0 errors, 0 warnings");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "0 errors, 0 warnings");
   Village()->Events->SetValue("onEnter", "game.say(names.msgWelcome);\n  frobnicate(1);");
   Form1->Checkproject1->trigger();
   ASSERT_TRUE(Dock().isVisible());
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "1 error, 0 warnings");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "1 error, 0 warnings");
   Enter(Find("frobnicate"));
   EXPECT_EQ(Form1->FMap, Village());
   EXPECT_EQ(frmCodeEdit->CurrentEvents, Village()->Events.get());
@@ -261,11 +261,11 @@ TEST_F(ProblemsOnSample, AnEditChecksItsMapAgain) {
   emit Form1->FHistory->Changed();
   Form1->RecheckEdited();
   ASSERT_NE(Find("trap[1,1]"), nullptr);
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "1 error, 0 warnings");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "1 error, 0 warnings");
   village->Params->SetValue("trap[1,1]", "PIT");
   Form1->RecheckEdited();
   EXPECT_EQ(Find("trap[1,1]"), nullptr);
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "0 errors, 0 warnings");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "0 errors, 0 warnings");
 }
 
 TEST_F(ProblemsOnSample, ShiftF12FindsTheUsagesOfTheSelectedFloorAndCtrlFSearches) {

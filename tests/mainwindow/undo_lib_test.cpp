@@ -52,10 +52,12 @@ public:
     Dialogs().ExpectInput(true, name, "Name : ");
     Form1->ToolButton13->click();
   }
-  // "Rename" of the browser's node `from`.
-  void Rename(const QString &from, const QString &to) {
+  // "Rename" of the browser's node `from`; `follows`: values name it, and
+  // the question about them is answered Yes.
+  void Rename(const QString &from, const QString &to, bool follows = false) {
     Form1->SelectNodeByText(from);
     Dialogs().ExpectInput(true, to, "Name : ");
+    if (follows) Dialogs().ExpectMessage(DialogService::Yes, "\"" + from + "\". Rename it");
     Form1->ToolButton15->click();
   }
   QString Selected() const {
@@ -112,7 +114,7 @@ std::vector<TLibCase> LibCases() {
       {"RenameMap", nullptr,
        [](UndoLib &t) {
          t.EditKindOf(Form1->ToolButton5);
-         t.Rename("Village", "Hamlet");
+         t.Rename("Village", "Hamlet", true);
        },
        "Undo rename map Village",
        [](UndoLib &t, bool edited, bool shown) {
@@ -171,7 +173,7 @@ std::vector<TLibCase> LibCases() {
        },
        [](UndoLib &t) {
          t.LibKind(Form1->ToolButton10);
-         t.Rename("Relic", "Old relic");
+         t.Rename("Relic", "Old relic", true);
        },
        "Undo rename item definition Relic",
        [](UndoLib &t, bool edited, bool shown) {
@@ -191,7 +193,7 @@ std::vector<TLibCase> LibCases() {
        },
        [](UndoLib &t) {
          t.LibKind(Form1->ToolButton11);
-         t.Rename("Ghoul", "Wight");
+         t.Rename("Ghoul", "Wight", true);
        },
        "Undo rename monster definition Ghoul",
        [](UndoLib &t, bool edited, bool shown) {

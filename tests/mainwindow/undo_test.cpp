@@ -352,7 +352,7 @@ TEST_F(UndoOnSample, TheMemoryLimitDropsTheOldestSteps) {
 TEST_F(UndoOnSample, EntriesAndKeys) {
   bool found = false;
   for (QAction *menu : Form1->menuBar()->actions())
-    if (menu->text() == "Edit" && menu->menu()) found = menu->menu()->actions().contains(Form1->Undo1);
+    if (QString(menu->text()).remove('&') == "Edit" && menu->menu()) found = menu->menu()->actions().contains(Form1->Undo1);
   EXPECT_TRUE(found);
   EXPECT_EQ(Form1->Undo1->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
   EXPECT_TRUE(Form1->Redo1->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));

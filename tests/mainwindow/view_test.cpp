@@ -56,7 +56,7 @@ protected:
 TEST_F(ViewOnSample, TheViewMenuHoldsOverviewLayersAndGoToCell) {
   QMenu *view = Form1->View1;
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->title(), "View");
+  EXPECT_EQ(view->title(), "&View");
   QStringList texts;
   for (QAction *a : view->actions())
     if (!a->isSeparator()) texts << a->text();

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -132,7 +133,10 @@ TEST_F(MainWindow, ValuesOfPanelsNotYetFilledComeBackUnchanged) {
   ScriptedDialogs dialogs;
   CreateEditorWindows();
   Form1->FAskProject = [] { return true; };
-  Form1->FArguments = {"/tmp/some.game"};
+  // An empty project: its folder is there, nothing in it.
+  QTemporaryDir folder;
+  ASSERT_TRUE(QDir(folder.path()).mkpath("some.game"));
+  Form1->FArguments = {folder.path() + "/some.game"};
   Form1->FSplashDelayMs = 0;
   Form1->show();
   Form1->FormShow();
@@ -208,10 +212,13 @@ TEST_F(MainWindow, ShowHandlerTakesTheProjectFromTheCommandLine) {
     return true;
   };
   Form1->FSplashDelayMs = 0;
-  Form1->FArguments = {"/doc=/opt/help", "/g/a.game", "/DEVELOP", "/g/b.game"};
+  QTemporaryDir folder;
+  const QString g = folder.path() + "/g";
+  ASSERT_TRUE(QDir(g).mkpath("a.game") && QDir(g).mkpath("b.game"));
+  Form1->FArguments = {"/doc=/opt/help", g + "/a.game", "/DEVELOP", g + "/b.game"};
   Form1->FormShow();
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(ProjectDir, "/g/b.game/");  // the load driver adds the separator
+  EXPECT_EQ(ProjectDir, g + "/b.game/");  // the load driver adds the separator
   EXPECT_EQ(DocDir, "/opt/help");
   EXPECT_EQ(EditorMode, TEditorMode::Edit);
   EXPECT_FALSE(frmLogo->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -224,11 +231,14 @@ TEST_F(MainWindow, LibraryOnlyStartStaysInLibMode) {
   dialogs->ExpectMessage(DialogService::Ok, "is not the game's data folder");
   CreateEditorWindows();
   Form1->FSplashDelayMs = 0;
-  Form1->FArguments = {"/game=/g/data/", "/g/b.game"};
+  QTemporaryDir folder;
+  const QString g = folder.path() + "/g";
+  ASSERT_TRUE(QDir(g).mkpath("data") && QDir(g).mkpath("b.game"));
+  Form1->FArguments = {"/game=" + g + "/data/", g + "/b.game"};
   Form1->show();
   Form1->FormShow();
   EXPECT_EQ(EditorMode, TEditorMode::Lib);
-  EXPECT_EQ(ProjectDir, "/g/b.game/");  // the load driver adds the separator
+  EXPECT_EQ(ProjectDir, g + "/b.game/");  // the load driver adds the separator
   EXPECT_EQ(Form1->ComboBox1->currentIndex(), 1);
   EXPECT_TRUE(Form1->ToolButton6->isChecked());
   EXPECT_FALSE(Form1->ToolButton5->isVisible());
@@ -370,4 +380,29 @@ TEST_F(MainWindow, TheFirstStartPanelReadsTheLongestNames) {
   const int names = std::max(fm.horizontalAdvance("   destroyable"), fm.horizontalAdvance("   1monsterDef"));
   // Room for the name column and a value as long as a monster definition's name.
   EXPECT_GE(form.StartPropertiesWidth(), names + fm.horizontalAdvance("1monsterDef"));
+}
+
+TEST_F(MainWindow, AProjectPathThatIsNotThereOpensTheProjectDialogInstead) {
+  ScriptedDialogs dialogs;
+  QTemporaryDir game;
+  ASSERT_TRUE(QDir(game.path()).mkpath("data"));
+  const QString typo = game.path() + "/qeust.game";
+  dialogs->ExpectMessage(DialogService::Ok, "No project at " + QDir::toNativeSeparators(typo) + ": the folder does not exist");
+  CreateEditorWindows();
+  int asked = 0;
+  QString dialogFolder;
+  Form1->FAskProject = [&] {
+    ++asked;
+    dialogFolder = frmSelectProject->Edit1->text();
+    return false;
+  };
+  Form1->FArguments = {typo};
+  Form1->show();
+  Form1->FormShow();
+  EXPECT_EQ(asked, 1);
+  // The dialog starts in the game folder the path named.
+  EXPECT_EQ(dialogFolder, game.path());
+  EXPECT_FALSE(QFileInfo::exists(typo));
+  EXPECT_FALSE(Form1->FReady);
+  EXPECT_TRUE(dialogs->Pending().empty());
 }

@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include "world/minimappaint.h"
+#include "world/mappalette.h"
+#include "world/tmappaint.h"
 #include "world/tmap.h"
 #include "world/tmapevents.h"
 #include "world/viewlayers.h"
@@ -253,5 +255,28 @@ TEST_F(MinimapTest, MapPaintingLeavesHiddenLayersOut) {
     // Shown again, the cached blocks hold the layer again.
     EXPECT_EQ(paint(direct, kiCeilings, 0).pixel(cell + QPoint(10, 10)), Pal(CeilingColor));
   }
+}
+
+// A cell holding items is outlined in the items kind only while the items show.
+TEST_F(MinimapTest, DirectDrawingOutlinesItemCellsOnlyWhileItemsShow) {
+  map->CellRef(1, 0).ItemCount = 2;
+  map->CursorX = 2;
+  map->CursorY = 1;
+  const int c = 26;
+  const QPoint edge(c + 10, c);  // the top edge of cell (1, 0)
+  auto paint = [&](TLayerSet hidden) {
+    QImage img(3 * c, 2 * c, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Face());
+    DirectDraw = true;
+    QPainter p(&img);
+    map->PaintDirect(p, kiItems, TCellRange::Whole(3, 2), false, hidden);
+    p.end();
+    DirectDraw = false;
+    return img;
+  };
+  const QRgb yellow = ColorOfValue(MapPaintColors::Yellow).rgb();
+  EXPECT_EQ(paint(0).pixel(edge), yellow);
+  EXPECT_NE(paint(vlItems).pixel(edge), yellow);
+  EXPECT_EQ(paint(vlItems).pixel(edge), GridRgb);
 }
 }  // namespace
