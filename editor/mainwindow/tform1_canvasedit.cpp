@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <utility>
 
 #include "defs/startupglobals.h"
 #include "mainwindow/tform1.h"
@@ -431,7 +432,17 @@ void TForm1::ListBox2DragDrop(const QObject *source, const QObject *target, QPoi
       DialogService::instance().ShowError(this, "Event with name " + ToDisplay(newName) + " already exists!");
       return;
     }
-    frmCodeEdit->RenameCurrentEvent(newName);
+    // Code typed before is a step of its own; the rename is the move's, so the
+    // code editor records none for it.
+    frmCodeEdit->StoreCode();
+    auto recorder = std::exchange(frmCodeEdit->Links.Edit, nullptr);
+    try {
+      frmCodeEdit->RenameCurrentEvent(newName);
+    } catch (...) {
+      frmCodeEdit->Links.Edit = std::move(recorder);
+      throw;
+    }
+    frmCodeEdit->Links.Edit = std::move(recorder);
     RecordEdit(new TEventMoveCommand(*this, FMap, oldName, newName));
     FMap->Modified = true;
     FModified = true;

@@ -528,9 +528,11 @@ TEST_F(UndoGrid, RowsChangedOutsideTheHistoryAreNotWrittenOver) {
   Form1->TabControl1->setCurrentIndex(1);
   Form1->XDBGrid1EditButtonClick(RowOf("onEnter"));
   ASSERT_EQ(Form1->Undo1->text(), "Undo change onEnter");
-  // Code typed into the new event: the code editor's own business.
-  frmCodeEdit->MemoEx1->setPlainText("say(\"welcome\");");
-  frmCodeEdit->StoreCode();
+  // Code put into the new event by something the history does not hold (code
+  // the code editor stores is a step of its own), and shown in the code editor.
+  Room->Events->SetValue("onEnter", "say(\"welcome\");");
+  Form1->MarkOutsideEdit();
+  frmCodeEdit->OpenEvents(Room, Room->Events.get(), "onEnter");
   ASSERT_EQ(Room->Events->GetValue("onEnter"), "say(\"welcome\");");
   dialogs->ExpectMessage(DialogService::Ok, "cannot be taken back");
   Undo();

@@ -407,6 +407,16 @@ TEST_F(UndoOnSample, UndoingAnEventDropKeepsTheCodeTypedSince) {
   ASSERT_EQ(frmCodeEdit->CurrentEventName, "open[4,1]");
   frmCodeEdit->MemoEx1->moveCursor(QTextCursor::End);
   frmCodeEdit->MemoEx1->insertPlainText(" typed later");
+  // The code the code editor stores is a step of its own, the newest: the
+  // first undo takes it back.
+  Form1->UndoClick();
+  EXPECT_EQ(Form1->Redo1->text(), "Redo change event open[4,1]");
+  EXPECT_EQ(Map->Events->GetValue("open[4,1]"), "code");
+  // Code put into the moved event by something the history does not hold
+  // stays with it when the move is undone.
+  Map->Events->SetValue("open[4,1]", "code typed later");
+  Form1->MarkOutsideEdit();
+  frmCodeEdit->OpenEvents(Map, Map->Events.get(), "open[4,1]");
   Form1->UndoClick();
   EXPECT_EQ(Map->Events->GetValue("open[2,5]"), "code typed later");
   EXPECT_EQ(Map->Events->IndexOfName("open[4,1]"), -1);
