@@ -254,7 +254,10 @@ void TAutosave::SetInterval(int minutes) {
 }
 
 bool TAutosave::Unsaved() const {
-  return F.FOutsideEdits || (F.FHistory && !F.FHistory->IsClean());
+  if (F.FOutsideEdits || (F.FHistory && !F.FHistory->IsClean())) return true;
+  // Code typed and not stored yet is no step of the history so far.
+  std::string code;
+  return frmCodeEdit && frmCodeEdit->UnstoredCode(code);
 }
 
 bool TAutosave::Quiet() const {

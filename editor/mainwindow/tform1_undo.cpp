@@ -121,8 +121,12 @@ void TForm1::WatchCodeEditor() {
   frmCodeEdit->MemoEx1->installEventFilter(new TCodeEditorUndoKeys(this));
   // Typing adds to the document's undo history. Loading an event does not,
   // though the document passes through "modified" while its text is replaced.
-    connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this,
-          [this] { MarkOutsideEdit(MapOfOwner(frmCodeEdit->CurrentElement)); });
+  // The typed code becomes a step when it is stored; until then the project
+  // has unsaved work and its map is one the autosave takes.
+  connect(frmCodeEdit->MemoEx1->document(), &QTextDocument::undoCommandAdded, this, [this] {
+    FModified = true;
+    if (TMap *map = MapOfOwner(frmCodeEdit->CurrentElement)) map->Modified = true;
+  });
   // What the code editor changes in an event list (code stored, an event
   // added, renamed or removed) is a step, as a grid edit of the events is.
   frmCodeEdit->Links.Edit = [this](const TCodeEditLinks::TEventEdit &edit, const std::function<void()> &change) {
