@@ -18,7 +18,7 @@
 
 void TForm1::BuildHelpMenu() {
   // "About" stays the last entry of the bar, a command of its own.
-  Help1 = new QMenu("Help", this);
+  Help1 = new QMenu("&Help", this);
   menuBar()->insertMenu(About1, Help1);
   Editormanual1 = Help1->addAction("Editor manual");
   Editormanual1->setShortcut(QKeySequence(Qt::Key_F1));

@@ -126,7 +126,7 @@ TEST_F(ProblemsOnSample, TheStartCheckRunsInPiecesWhileTheWindowTakesInput) {
     return true;
   };
   EXPECT_EQ(Form1->FProblemCounter->text(), "checking...");
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "checking...");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "checking...");
   for (int i = 0; i < 2000 && !held; ++i) QTest::qWait(2);
   ASSERT_TRUE(held);
   ASSERT_TRUE(Form1->Checking());
@@ -169,7 +169,7 @@ TEST_F(ProblemsOnSample, TheStartCheckRunsInPiecesWhileTheWindowTakesInput) {
   const TProblem *count = Find("wrong item count on the cell [5,6]");
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->Place.Map, "Village");
-  EXPECT_EQ(Form1->FProblemCounter->accessibleDescription(), "1 error, 0 warnings");
+  EXPECT_EQ(Form1->FProblemCounter->accessibleName(), "1 error, 0 warnings");
 }
 
 // A rename checks the whole project again in pieces too.
@@ -177,6 +177,7 @@ TEST_F(ProblemsOnSample, ARenameChecksTheProjectAgainInPieces) {
   StartOnSample();
   Village()->CellRef(5, 6).ItemCount = 7;  // found only by a whole check
   dialogs->ExpectInput(true, "Hamlet", "Name : ");
+  dialogs->ExpectMessage(DialogService::Yes, "change them to the new name?");
   Form1->SelectKind(kiMaps);
   Form1->ShowMap(Village());
   Form1->ToolButton15->click();

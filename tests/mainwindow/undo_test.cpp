@@ -394,8 +394,8 @@ TEST_F(UndoOnSample, TheCodeEditorKeepsItsUndoKeys) {
   QApplication::sendEvent(edit, &undo);
   EXPECT_EQ(edit->toPlainText(), "abc");
   EXPECT_EQ(Map->Cell(1, 1).Floor, floor);  // the map's step stays
-  // Typing in the code editor is a change the history does not hold.
-  EXPECT_TRUE(Form1->FOutsideEdits);
+  // Typing in the code editor is unsaved work; it becomes a step when stored.
+  EXPECT_TRUE(Form1->FModified);
 }
 
 TEST_F(UndoOnSample, UndoingAnEventDropKeepsTheCodeTypedSince) {
