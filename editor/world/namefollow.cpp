@@ -81,10 +81,10 @@ TNameFollowPlan PlanNameFollow(int kind, const TListedItem &element, const std::
       scan(map->Params.get(), map, map, false);
       for (int i = 0; i < map->Items->Count(); ++i) scan(map->Items->Item(i)->Params.get(), map->Items->Item(i), map, false);
       for (int i = 0; i < map->Monsters->Count(); ++i)
-        scan(map->Monsters->Item(i)->Params.get(), map->Monsters->Item(i), map, false);
+        scan(map->Monsters->Monster(i)->Params.get(), map->Monsters->Monster(i), map, false);
     }
   if (PlacedNPCs)
-    for (int i = 0; i < PlacedNPCs->Count(); ++i) scan(PlacedNPCs->Item(i)->Params.get(), PlacedNPCs->Item(i), nullptr, false);
+    for (int i = 0; i < PlacedNPCs->Count(); ++i) scan(PlacedNPCs->NPC(i)->Params.get(), PlacedNPCs->NPC(i), nullptr, false);
   if (GameParams) scan(GameParams.get(), nullptr, nullptr, false);
   return plan;
 }
