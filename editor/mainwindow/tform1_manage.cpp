@@ -247,7 +247,8 @@ void TForm1::ToolButton15Click() {
     for (int m = 0; m < Maps->Count(); ++m) {
       TMap *map = Maps->Map(m);
       TItemList *placed = EditKind == kiItems ? map->Items.get() : map->Monsters.get();
-      for (int i = 0; i < placed->Count(); ++i) follow(map, placed->Item(i));
+      // The monsters' list holds monsters: read as placed things, not as items.
+      for (int i = 0; i < placed->Count(); ++i) follow(map, static_cast<TListedItem *>(placed->Items(i)));
     }
     if (EditKind == kiMonsters && PlacedNPCs)
       for (int i = 0; i < PlacedNPCs->Count(); ++i) follow(nullptr, PlacedNPCs->NPC(i));
