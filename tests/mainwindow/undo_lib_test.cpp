@@ -199,7 +199,7 @@ std::vector<TLibCase> LibCases() {
        [](UndoLib &t, bool edited, bool shown) {
          const char *name = edited ? "Wight" : "Ghoul";
          TItemList &monsters = *t.MapNamed("Tarn")->Monsters;
-         TListedItem *placed = monsters.Item(monsters.Count() - 1);
+         TListedItem *placed = static_cast<TListedItem *>(monsters.Items(monsters.Count() - 1));
          EXPECT_EQ(placed->Params->GetValue("1monsterDef"), name);
          EXPECT_EQ(placed->Name, name);
          if (shown) EXPECT_EQ(t.Selected(), name);
