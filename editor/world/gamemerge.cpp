@@ -24,7 +24,7 @@ TConflictValue Val(const std::string *v) {
 
 // How the units of one list are named, compared and merged.
 template <class T>
-struct TListSpec {
+struct TListRules {
   std::function<std::string(const T &)> Key;    // pairs additions of both sides
   std::function<std::string(const T &)> Unit;   // the unit in the conflicts
   std::function<std::string(const T &)> Value;  // its value in the conflicts
@@ -49,7 +49,7 @@ public:
   // `oMatch[j]`: the base index of ours' j-th unit or -1 (likewise `tMatch`).
   template <class T>
   std::vector<T> List(const std::vector<T> &b, const std::vector<T> &o, const std::vector<T> &t,
-                      const std::vector<int> &oMatch, const std::vector<int> &tMatch, const TListSpec<T> &spec) {
+                      const std::vector<int> &oMatch, const std::vector<int> &tMatch, const TListRules<T> &rules) {
     std::vector<int> inTheirs(b.size(), -1), inOurs(b.size(), -1);
     for (size_t j = 0; j < t.size(); ++j)
       if (tMatch[j] >= 0) inTheirs[size_t(tMatch[j])] = int(j);
@@ -58,13 +58,13 @@ public:
     // Theirs' additions by key, to meet the same addition on our side.
     std::unordered_map<std::string, std::vector<size_t>> added;
     for (size_t j = 0; j < t.size(); ++j)
-      if (tMatch[j] < 0) added[spec.Key(t[j])].push_back(j);
+      if (tMatch[j] < 0) added[rules.Key(t[j])].push_back(j);
     std::vector<bool> taken(t.size(), false);
     auto value = [&](const T *x) {
       TConflictValue v;
       if (x) {
         v.Present = true;
-        v.Value = spec.Value(*x);
+        v.Value = rules.Value(*x);
       }
       return v;
     };
@@ -73,12 +73,12 @@ public:
     for (size_t j = 0; j < o.size(); ++j) {
       const T &ours = o[j];
       if (oMatch[j] < 0) {
-        auto it = added.find(spec.Key(ours));
+        auto it = added.find(rules.Key(ours));
         if (it != added.end()) {
           for (size_t k : it->second) {
             if (taken[k]) continue;
             taken[k] = true;
-            if (!(t[k] == ours)) Conflict(spec.Unit(ours), value(nullptr), value(&ours), value(&t[k]));
+            if (!(t[k] == ours)) Conflict(rules.Unit(ours), value(nullptr), value(&ours), value(&t[k]));
             break;
           }
         }
@@ -90,7 +90,7 @@ public:
       if (tj < 0) {
         // Theirs removed it: gone, unless we changed it meanwhile.
         if (!(ours == base)) {
-          Conflict(spec.Unit(ours), value(&base), value(&ours), value(nullptr));
+          Conflict(rules.Unit(ours), value(&base), value(&ours), value(nullptr));
           out.push_back(ours);
         }
         continue;
@@ -98,16 +98,16 @@ public:
       const T &theirs = t[size_t(tj)];
       if (ours == theirs || theirs == base) out.push_back(ours);
       else if (ours == base) out.push_back(theirs);
-      else if (spec.Merge3) out.push_back(spec.Merge3(base, ours, theirs));
+      else if (rules.Merge3) out.push_back(rules.Merge3(base, ours, theirs));
       else {
-        Conflict(spec.Unit(ours), value(&base), value(&ours), value(&theirs));
+        Conflict(rules.Unit(ours), value(&base), value(&ours), value(&theirs));
         out.push_back(ours);
       }
     }
     // Ours removed it: a change of theirs to it is a conflict (it stays removed).
     for (size_t i = 0; i < b.size(); ++i)
       if (inOurs[i] < 0 && inTheirs[i] >= 0 && !(t[size_t(inTheirs[i])] == b[i]))
-        Conflict(spec.Unit(b[i]), value(&b[i]), value(nullptr), value(&t[size_t(inTheirs[i])]));
+        Conflict(rules.Unit(b[i]), value(&b[i]), value(nullptr), value(&t[size_t(inTheirs[i])]));
     for (size_t j = 0; j < t.size(); ++j)
       if (tMatch[j] < 0 && !taken[j]) out.push_back(t[j]);
     return out;
@@ -132,12 +132,12 @@ public:
       }
       return m;
     };
-    TListSpec<std::pair<std::string, std::string>> spec;
-    spec.Key = [](const auto &kv) { return kv.first; };
-    spec.Unit = [&](const auto &kv) { return prefix + kv.first; };
-    spec.Value = [](const auto &kv) { return kv.second; };
+    TListRules<std::pair<std::string, std::string>> rules;
+    rules.Key = [](const auto &kv) { return kv.first; };
+    rules.Unit = [&](const auto &kv) { return prefix + kv.first; };
+    rules.Value = [](const auto &kv) { return kv.second; };
     (void)code;
-    return List(b, o, t, match(ko), match(kt), spec);
+    return List(b, o, t, match(ko), match(kt), rules);
   }
 };
 
@@ -158,13 +158,13 @@ std::string PlacedText(const TPlacedData &p, TPlacedKind kind) {
 std::vector<TPlacedData> MergePlaced(TMerger &m, const std::vector<TPlacedData> &b, const std::vector<TPlacedData> &o,
                                      const std::vector<TPlacedData> &t, TPlacedKind kind, const std::string &prefix) {
   const char *word = kind == TPlacedKind::Item ? "item " : kind == TPlacedKind::Monster ? "monster " : "NPC ";
-  TListSpec<TPlacedData> spec;
-  spec.Key = [kind](const TPlacedData &p) {
+  TListRules<TPlacedData> rules;
+  rules.Key = [kind](const TPlacedData &p) {
     int x, y;
     PlacedPlace(p, kind, x, y);
     return UpperCaseAZ(PlacedDefinition(p, kind)) + "\n" + std::to_string(x) + "," + std::to_string(y);
   };
-  spec.Unit = [=](const TPlacedData &p) {
+  rules.Unit = [=](const TPlacedData &p) {
     std::string u = prefix + word + PlacedDefinition(p, kind);
     if (kind != TPlacedKind::NPC) {
       int x, y;
@@ -173,8 +173,8 @@ std::vector<TPlacedData> MergePlaced(TMerger &m, const std::vector<TPlacedData> 
     }
     return u;
   };
-  spec.Value = [kind](const TPlacedData &p) { return PlacedText(p, kind); };
-  return m.List(b, o, t, MatchPlaced(b, o, kind), MatchPlaced(b, t, kind), spec);
+  rules.Value = [kind](const TPlacedData &p) { return PlacedText(p, kind); };
+  return m.List(b, o, t, MatchPlaced(b, o, kind), MatchPlaced(b, t, kind), rules);
 }
 
 // Replaces the first entry of that name (a-z case ignored) or appends one, as
@@ -392,16 +392,16 @@ std::vector<TElementData> MergeLibrary(TMerger &m, const TDataFile &b, const TDa
     return r;
   };
   const TDataFileKind kind = o.Kind;
-  TListSpec<TElementData> spec;
-  spec.Key = [](const TElementData &e) { return UpperCaseAZ(e.Name); };
-  spec.Unit = [file](const TElementData &e) { return file + " " + e.Name; };
-  spec.Value = [kind](const TElementData &e) {
+  TListRules<TElementData> rules;
+  rules.Key = [](const TElementData &e) { return UpperCaseAZ(e.Name); };
+  rules.Unit = [file](const TElementData &e) { return file + " " + e.Name; };
+  rules.Value = [kind](const TElementData &e) {
     TDataFile f;
     f.Kind = kind;
     f.Elements.push_back(e);
     return TextConv(f);
   };
-  spec.Merge3 = [&m, file](const TElementData &eb, const TElementData &eo, const TElementData &et) {
+  rules.Merge3 = [&m, file](const TElementData &eb, const TElementData &eo, const TElementData &et) {
     TElementData r = eo;
     const std::string unit = file + " " + eo.Name + ": ";
     if (eo.Pattern != et.Pattern && eb.Pattern != et.Pattern) {
@@ -420,7 +420,7 @@ std::vector<TElementData> MergeLibrary(TMerger &m, const TDataFile &b, const TDa
     r.KeyWords = m.Pairs(eb.KeyWords, eo.KeyWords, et.KeyWords, unit + "key word ");
     return r;
   };
-  return m.List(b.Elements, o.Elements, t.Elements, match(o.Elements), match(t.Elements), spec);
+  return m.List(b.Elements, o.Elements, t.Elements, match(o.Elements), match(t.Elements), rules);
 }
 
 }  // namespace
